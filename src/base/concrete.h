@@ -1,0 +1,39 @@
+#pragma once
+// Concrete and reinforcement rules shared by every concrete engine (KDS 14 20 20 4.1.1, KS D 3504).
+// Units: mm, mm², MPa.
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace kesto::concrete {
+
+inline constexpr double ES = 200000.0;  // modulus of elasticity of reinforcement, MPa
+
+struct Bar {
+    std::string_view name;  // "D22"
+    double db;              // nominal diameter, mm
+    double area;            // nominal area, mm²
+};
+
+// D10 … D35 in size order. Each engine picks the subset it may choose.
+std::span<const Bar> bars();
+// nullopt for an unknown designation.
+std::optional<Bar> bar(std::string_view name);
+
+// Equivalent rectangular stress block: stress eta·0.85·fck over depth beta1·c, ultimate strain ecu.
+struct StressBlock {
+    double eta;
+    double beta1;
+    double ecu;
+};
+// fck <= 40 uses the first row, above 90 the last; between the tabulated rows the values are
+// interpolated linearly.
+StressBlock stressBlock(double fck);
+
+inline double epsY(double fy) { return fy / ES; }
+// Tension-controlled strain limit: 0.005 up to fy 400 MPa, else 2.5·εy.
+inline double epsTL(double fy) { return fy <= 400.0 ? 0.005 : 2.5 * epsY(fy); }
+// Ec = 8500·∛(fck + Δf), Δf 4 MPa up to fck 40, 6 MPa from 60, linear between.
+double Ec(double fck);
+
+}  // namespace kesto::concrete
