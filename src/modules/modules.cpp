@@ -1,1 +1,23 @@
 #include "modules/modules.h"
+
+#include "core/suite.h"
+
+namespace kesto {
+
+namespace {
+// Cards announced on the home screen's groups before their modules exist; they never open.
+ModuleRecord placeholder(const std::string& id) {
+    ModuleRecord r = ModuleRecord::fromIdentity(id);
+    r.status = ModuleStatus::Soon;
+    r.version = "-";
+    return r;
+}
+}  // namespace
+
+void registerModules(Suite& suite) {
+    // One line per module, in load order; a module appears here once its screen exists.
+    suite.registerModule(placeholder("snow"));     // 설하중: announced, not yet built
+    suite.registerModule(placeholder("seismic"));  // 지진하중: announced, not yet built
+}
+
+}  // namespace kesto

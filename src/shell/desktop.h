@@ -1,7 +1,15 @@
 #pragma once
 #include "shell/commandline.h"
 
+namespace kesto {
+class Suite;
+}
+
 namespace kesto::shell {
+
+void setApplicationIdentity();
+// Restores the common settings, registers every module and seeds the seen map.
+void startCore(Suite& suite);
 
 // Starts the window system and runs the desktop program until its last window closes.
 int runDesktop(int argc, char** argv, const Invocation& inv);

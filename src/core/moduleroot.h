@@ -1,0 +1,51 @@
+#pragma once
+// The frame of a screen module: the output area on the left and the input panel on the right, with
+// a 6 px handle on the panel's left edge to resize it. Below 900 px the panel sits above the output.
+#include <QWidget>
+
+class QScrollArea;
+class QBoxLayout;
+
+namespace kesto {
+
+inline constexpr int kPanelDefault = 372;
+inline constexpr int kPanelMin = 350;
+inline constexpr int kPanelMax = 640;
+inline constexpr int kPanelReserve = 480;  // the output keeps at least this much of the screen
+
+// The panel width for a requested one on a screen of the given width.
+int clampPanelWidth(int requested, int screenWidth);
+// The stored width ("kesto.inw"), used only when between the limits.
+int storedPanelWidth();
+
+class ModuleRoot : public QWidget {
+    Q_OBJECT
+public:
+    explicit ModuleRoot(const QString& id, QWidget* parent = nullptr);
+
+    QWidget* inputPanel() const { return m_panel; }
+    QWidget* outputArea() const { return m_output; }
+    QWidget* handle() const { return m_handle; }
+    int panelWidth() const;
+
+    // Sets the width as a drag would: clamped, applied at once and stored.
+    void dragPanelTo(int requested);
+    void resetPanelWidth();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void showEvent(QShowEvent*) override;
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+
+private:
+    void applyLayout();
+    QWidget* m_panel;
+    QWidget* m_output;
+    QScrollArea* m_outputScroll;
+    QScrollArea* m_panelScroll;
+    QWidget* m_handle;
+    QBoxLayout* m_layout;
+    bool m_stacked = false;
+};
+
+}  // namespace kesto

@@ -1,0 +1,116 @@
+#pragma once
+// The module host (SUITE): the registry of modules, the three views of the main window, and the
+// fixed contract by which it drives a mounted screen module. The widgets are behind SuiteUi so the
+// host's rules read in one place.
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/json.h"
+#include "core/module.h"
+#include "core/seenmap.h"
+
+namespace kesto {
+
+enum class View { Home, Module, Report };
+enum class ReportMode { Full, Summary };
+
+// What the host needs from the window that shows it.
+class SuiteUi {
+public:
+    virtual ~SuiteUi() = default;
+    // A fresh root for a screen module's first opening, labelled "mroot-" + id.
+    virtual ModuleRoot* createRoot(const ModuleRecord& rec) = 0;
+    virtual void showRoot(ModuleRoot* root) = 0;
+    virtual void ask(const QString& title, const QString& message, const QString& okText,
+                     const QString& cancelText, bool danger, std::function<void(bool)> answer) = 0;
+    virtual void toast(const QString& message, bool error) = 0;
+    virtual void viewChanged(View view) = 0;
+    virtual void refreshHeader() = 0;
+    // Opens (or focuses) the tool's own window; false when no window can be made.
+    virtual bool openToolWindow(const ModuleRecord& rec) = 0;
+    // The box host for tools opened as a floating box inside this window.
+    virtual ModalHost& floatingHost() = 0;
+};
+
+class Suite {
+public:
+    explicit Suite(bool release = defaultRelease());
+    ~Suite();
+    static bool defaultRelease();
+
+    void setUi(SuiteUi* ui) { m_ui = ui; }
+    bool release() const { return m_release; }
+
+    // C++ reserves "register": this is the host's register. Re-registering an id keeps its first
+    // position in the order and the later record.
+    void registerModule(ModuleRecord rec);
+
+    const std::vector<std::string>& order() const { return m_order; }
+    const ModuleRecord* record(const std::string& id) const;
+    std::vector<const ModuleRecord*> readyModules() const;
+    std::vector<const ModuleRecord*> readyTools() const;
+
+    const ModuleRecord* active() const;
+    ModuleApi* api() const;
+    View view() const { return m_view; }
+    ReportMode reportMode() const { return m_reportMode; }
+
+    // Opens a ready screen module; unknown, gated and tool ids are ignored.
+    void open(const std::string& id);
+    // The one way to open a module from the home screen or a menu.
+    void openModule(const std::string& id);
+    void openToolWindow(const std::string& id);
+    void home();
+    void leaveAsk(std::function<void()> proceed);
+    void setView(View view, std::optional<ReportMode> mode = std::nullopt);
+    void syncCommon(const Json& input);
+    void refresh();
+    Json common() const;
+
+    SeenMap& seen() { return m_seen; }
+    const SeenMap& seen() const { return m_seen; }
+    void seedSeenMap();
+
+    // The module's inputs right after its first mount; empty before that.
+    std::optional<std::string> mountSnapshot(const std::string& id) const;
+
+    // Input data a project holds for modules not yet opened; taken once on the next opening.
+    using PendingSource = std::function<std::optional<Json>(const std::string& id)>;
+    void setPendingSource(PendingSource src) { m_pending = std::move(src); }
+
+    // Modules with input in the current project (the card's ✓); empty until projects exist.
+    using HasInput = std::function<bool(const std::string& id)>;
+    void setHasInput(HasInput f) { m_hasInput = std::move(f); }
+    bool hasInput(const std::string& id) const { return m_hasInput && m_hasInput(id); }
+
+private:
+    struct Mounted {
+        ModuleRoot* root = nullptr;
+        std::unique_ptr<ModuleApi> api;
+        std::optional<std::string> state0;
+    };
+    void openNow(const std::string& id);
+    void goHome();
+
+    bool m_release;
+    SuiteUi* m_ui = nullptr;
+    std::map<std::string, ModuleRecord> m_mods;
+    std::map<std::string, Mounted> m_mounted;
+    std::vector<std::string> m_order;
+    std::string m_active;
+    View m_view = View::Home;
+    ReportMode m_reportMode = ReportMode::Full;
+    SeenMap m_seen;
+    PendingSource m_pending;
+    HasInput m_hasInput;
+};
+
+// The process's host, used by the window shell and by module registration.
+Suite& SUITE();
+
+}  // namespace kesto
