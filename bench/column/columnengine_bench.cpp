@@ -54,9 +54,10 @@ void BM_Check(benchmark::State& st) {
 }
 BENCHMARK(BM_Check);
 
-// A design from a cold cache: every surface of the candidates tried is built.
+// A design from a cold cache: every surface of the candidates tried is built. The second argument
+// scales the loads (in per cent) so that more candidates fail before one passes.
 void BM_DesignCold(benchmark::State& st) {
-    const Column col = makeColumn(static_cast<int>(st.range(0)), 7);
+    const Column col = makeColumn(static_cast<int>(st.range(0)), 7, 600, 600, static_cast<double>(st.range(1)) / 100.0);
     const Options o = baseOptions();
     int tried = 0;
     for (auto _ : st) {
@@ -67,7 +68,9 @@ void BM_DesignCold(benchmark::State& st) {
     }
     st.counters["tried"] = tried;
 }
-BENCHMARK(BM_DesignCold)->Arg(10)->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DesignCold)
+    ->ArgsProduct({{10, 100, 300, 1000, 3000}, {100, 130, 160}})
+    ->Unit(benchmark::kMillisecond);
 
 // The worst search: no candidate passes, so every default candidate of a 600 × 600 column is built
 // and checked, and the last one is checked against every case.
@@ -85,22 +88,29 @@ void BM_DesignNonePass(benchmark::State& st) {
 }
 BENCHMARK(BM_DesignNonePass)->Arg(300)->Unit(benchmark::kMillisecond);
 
-// A storey of columns: 1000 columns of a handful of sizes, 300 cases each, one core, the cache warm
-// from the columns before as in a model run. Reports the time for the whole batch.
+// A model's columns: a handful of sizes, 300 cases each, loads from light (the first candidate
+// passes) to beyond every candidate, one core, the cache filling as in a model run. Reports the
+// time for the whole batch.
 void BM_Batch(benchmark::State& st) {
     const int nCols = static_cast<int>(st.range(0));
     std::vector<Column> cols;
     const double sizes[][2] = {{500, 500}, {600, 600}, {500, 700}, {700, 700}, {600, 800}};
     for (int c = 0; c < nCols; ++c) {
         const auto& s = sizes[c % 5];
-        cols.push_back(makeColumn(300, 100 + static_cast<unsigned>(c), s[0], s[1]));
+        const double scale = 0.8 + 0.8 * (c % 9) / 8.0;
+        cols.push_back(makeColumn(300, 100 + static_cast<unsigned>(c), s[0], s[1], scale));
     }
     const Options o = baseOptions();
     for (auto _ : st) {
         clearCache();
-        int ok = 0;
-        for (const Column& col : cols) ok += design(col, o).ok ? 1 : 0;
-        benchmark::DoNotOptimize(ok);
+        int ok = 0, tried = 0;
+        for (const Column& col : cols) {
+            const DesignResult r = design(col, o);
+            ok += r.ok ? 1 : 0;
+            tried += r.tried;
+        }
+        st.counters["passed"] = ok;
+        st.counters["tried"] = tried;
     }
     st.counters["columns"] = nCols;
 }
