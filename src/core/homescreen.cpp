@@ -27,16 +27,20 @@ ModuleCard::ModuleCard(Suite& suite, const std::string& id, QWidget* parent) : Q
     setProperty("moduleId", QString::fromStdString(id));
     setCursor(Qt::PointingHandCursor);
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(10, 9, 10, 9);
-    row->setSpacing(10);
+    row->setContentsMargins(9, 8, 9, 8);
+    row->setSpacing(8);
     auto* icon = new QLabel(this);
     icon->setObjectName("cardicon");
-    icon->setPixmap(QPixmap::fromImage(renderCardIcon(r->icon.value_or(defaultCardIcon(r->letter)), 36, devicePixelRatioF())));
+    icon->setPixmap(QPixmap::fromImage(renderCardIcon(r->icon.value_or(defaultCardIcon(r->letter)), 32, devicePixelRatioF())));
     row->addWidget(icon);
     auto* names = new QVBoxLayout;
     names->setSpacing(0);
+    names->addStretch(1);
     auto* name = new QLabel(QString::fromStdString(r->name), this);
     name->setObjectName("cardname");
+    // Names give way before the grid does: every card of a row keeps the same width.
+    name->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    name->setMinimumWidth(0);
     names->addWidget(name);
     if (!r->nameEn.empty()) {
         auto* en = new QLabel(QString::fromStdString(r->nameEn), this);
@@ -44,19 +48,21 @@ ModuleCard::ModuleCard(Suite& suite, const std::string& id, QWidget* parent) : Q
         QFont f = en->font();
         f.setPixelSize(11);
         en->setFont(f);
+        en->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
         names->addWidget(en);
     }
+    names->addStretch(1);
     row->addLayout(names, 1);
     if (suite.seen().isUpdated(*r)) {
         auto* pill = new QLabel(QStringLiteral("UPDATE"), this);
         pill->setObjectName("pill");
-        row->addWidget(pill);
+        row->addWidget(pill, 0, Qt::AlignVCenter);
     }
     if (suite.hasInput(id)) {
         auto* check = new QLabel(QStringLiteral("✓"), this);
         check->setObjectName("check");
         check->setToolTip(QStringLiteral("이 프로젝트에서 값을 입력한 모듈"));
-        row->addWidget(check);
+        row->addWidget(check, 0, Qt::AlignVCenter);
     }
     setToolTip(QString::fromStdString(r->subtitle) + "\n" + QString::fromStdString(r->code) + "\nVer " +
                QString::fromStdString(r->version));
@@ -147,7 +153,7 @@ void HomeScreen::rebuild() {
         h->setContentsMargins(0, 0, 0, 0);
         h->setSpacing(14);
         auto* lab = new QWidget(rw);
-        lab->setFixedWidth(150);
+        lab->setFixedWidth(128);
         auto* lv = new QVBoxLayout(lab);
         lv->setContentsMargins(0, 6, 0, 0);
         auto* num = new QLabel(QString::fromStdString(row.number), lab);
@@ -164,6 +170,12 @@ void HomeScreen::rebuild() {
         for (int c = 0; c < m_cols; ++c) grid->setColumnStretch(c, 1);
         for (size_t i = 0; i < row.ids.size(); ++i)
             grid->addWidget(new ModuleCard(m_suite, row.ids[i], rw), int(i) / m_cols, int(i) % m_cols);
+        // Empty cells keep every row on the same column grid.
+        for (int c = int(row.ids.size()); c < m_cols; ++c) {
+            auto* gap = new QWidget(rw);
+            gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            grid->addWidget(gap, 0, c);
+        }
         h->addLayout(grid, 1);
         m_groupsLayout->addWidget(rw);
     }

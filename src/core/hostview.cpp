@@ -45,6 +45,7 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
     homeScroll->setObjectName("homescroll");
     homeScroll->setWidgetResizable(true);
     homeScroll->setFrameShape(QFrame::NoFrame);
+    homeScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_home = new HomeScreen(suite);
     homeScroll->setWidget(m_home);
     m_body->addWidget(homeScroll);

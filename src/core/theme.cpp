@@ -35,7 +35,7 @@ QLineEdit, QComboBox, QSpinBox, QDoubleSpinBox { background: %2; color: %4; bord
 QFrame#card, QFrame#modcard, QFrame#panelbox, QFrame#genbar { background: %3; border: 1px solid %6; border-radius: 9px; }
 QFrame#modcard:hover { border-color: %7; }
 QLabel#cardname { font-weight: 700; font-size: 14px; }
-QLabel#pill { background: %7; color: #ffffff; border-radius: 8px; padding: 1px 7px; font-size: 10px; font-weight: 800; }
+QLabel#pill { background: %7; color: #ffffff; border-radius: 7px; padding: 1px 5px; font-size: 9px; font-weight: 800; }
 QLabel#check { color: #16a34a; font-weight: 800; }
 QWidget#modal-overlay[floating="false"] { background: rgba(0,0,0,90); }
 QFrame#modal { background: %2; border: 1px solid %6; border-radius: 10px; }

@@ -25,22 +25,25 @@ void setApplicationIdentity() {
 void startCore(Suite& suite) {
     installFonts();
     COMMON().restore();
-    registerModules(suite);
     suite.seedSeenMap();
 }
 
 int runDesktop(int argc, char** argv, const Invocation& inv) {
+    Suite& suite = SUITE();
+    registerModules(suite);
+    // An unknown, gated or non-tool id is refused before any window exists.
+    const ModuleRecord* tool = inv.kind == Invocation::Kind::Tool ? suite.record(inv.toolId) : nullptr;
+    if (inv.kind == Invocation::Kind::Tool && (!tool || !tool->ready() || !tool->isTool())) {
+        std::cerr << "열 수 없는 도구입니다: " << inv.toolId << "\n";
+        return 1;
+    }
+
     QApplication app(argc, argv);
     setApplicationIdentity();
-    Suite& suite = SUITE();
     startCore(suite);
 
-    if (inv.kind == Invocation::Kind::Tool) {
-        const ModuleRecord* r = suite.record(inv.toolId);
-        if (!r || !r->ready() || !r->isTool()) {
-            std::cerr << "열 수 없는 도구입니다: " << inv.toolId << "\n";
-            return 1;
-        }
+    if (tool) {
+        const ModuleRecord* r = tool;
         suite.seen().stamp(*r);
         auto* win = new ToolWindow(*r);
         win->show();

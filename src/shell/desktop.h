@@ -8,7 +8,7 @@ class Suite;
 namespace kesto::shell {
 
 void setApplicationIdentity();
-// Restores the common settings, registers every module and seeds the seen map.
+// Loads the fonts, restores the common settings and seeds the seen map (after registration).
 void startCore(Suite& suite);
 
 // Starts the window system and runs the desktop program until its last window closes.

@@ -1,0 +1,168 @@
+// The window shell as a user meets it: the command line of the real program, the main window, tool
+// windows found by label, and the rule that only the program's own windows use window operations.
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <set>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "core/homescreen.h"
+#include "core/hostview.h"
+#include "core/theme.h"
+#include "core/testsupport/fakemodules.h"
+#include "shell/mainwindow.h"
+#include "shell/toolwindow.h"
+#include "shell/windowops.h"
+
+using namespace kesto;
+using namespace kesto::shell;
+
+namespace {
+
+struct ProgramRun {
+    int code;
+    QString out, err;
+};
+ProgramRun runKesto(const QStringList& args) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    p.setProcessEnvironment(env);
+    p.start(KESTO_BINARY, args);
+    p.waitForFinished(20000);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+int windowsLabelled(const QString& label) {
+    int n = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) n += w->objectName() == label && w->isVisible();
+    return n;
+}
+
+}  // namespace
+
+TEST(CommandLine, VersionHelpAndRefusals) {
+    ProgramRun v = runKesto({"--version"});
+    EXPECT_EQ(v.code, 0);
+    EXPECT_EQ(v.out, "KESTO 1.4.2\n");
+    ProgramRun h = runKesto({"--help"});
+    EXPECT_EQ(h.code, 0);
+    EXPECT_TRUE(h.out.contains("--tool ID"));
+    struct Case { QStringList args; QString msg; };
+    const Case bad[] = {
+        {{"--frobnicate"}, "알 수 없는 인수입니다: --frobnicate"},
+        {{"--tool"}, "--tool 뒤에 도구 모듈 id를 적으십시오."},
+        {{"--tool", "nosuchtool"}, "열 수 없는 도구입니다: nosuchtool"},
+        {{"--tool", "wind"}, "열 수 없는 도구입니다: wind"},  // a screen module is no tool
+        {{"engine", "nosuchengine"}, "알 수 없는 엔진입니다: nosuchengine"},
+    };
+    for (const auto& c : bad) {
+        ProgramRun r = runKesto(c.args);
+        EXPECT_EQ(r.code, 1) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.startsWith(c.msg)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << "one line: " << r.err.toStdString();
+    }
+}
+
+TEST(WindowShell, MainWindowIdentityAndSizes) {
+    test::clearSettings();
+    Suite s(false);
+    MainWindow w(s);
+    EXPECT_EQ(w.objectName(), "main");
+    EXPECT_EQ(w.windowTitle(), "KESTO");
+    EXPECT_EQ(w.size(), QSize(1500, 950));
+    EXPECT_EQ(w.minimumSize(), QSize(1100, 700));
+}
+
+// A second request for the same tool focuses its window instead of opening another.
+TEST(WindowShell, ToolWindowsAreFoundByLabel) {
+    test::clearSettings();
+    Suite s(false);
+    s.registerModule(test::toolModule("calc", "1.0.0", 420));
+    s.registerModule(test::toolModule("rebar", "1.0.0"));
+    MainWindow w(s);
+    w.show();
+    s.openToolWindow("calc");
+    s.openToolWindow("calc");
+    s.openToolWindow("rebar");
+    EXPECT_EQ(windowsLabelled("tool-calc"), 1);
+    EXPECT_EQ(windowsLabelled("tool-rebar"), 1);
+    auto* tool = qobject_cast<ToolWindow*>(WindowOps::forWindow(&w)->findByLabel("tool-calc"));
+    ASSERT_NE(tool, nullptr);
+    EXPECT_EQ(tool->windowTitle(), "계산기 - KESTO");
+    EXPECT_EQ(tool->size(), QSize(444, 580));  // first size from the table, before fitting
+    EXPECT_FALSE(tool->acceptDrops());
+    // It then follows its box: 420 px wide as the tool asked.
+    QTest::qWait(150);
+    EXPECT_EQ(tool->width(), 420);
+    // Closing the box closes the window.
+    tool->modal().closeModal();
+    QApplication::processEvents();
+    EXPECT_EQ(windowsLabelled("tool-calc"), 0);
+    s.openToolWindow("calc");
+    EXPECT_EQ(windowsLabelled("tool-calc"), 1);
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (t->objectName().startsWith("tool-")) t->close();
+}
+
+// Window operations are the main window's and the tool windows' only.
+TEST(WindowShell, OnlyProgramWindowsUseWindowOperations) {
+    QWidget stranger;
+    stranger.setObjectName("other");
+    EXPECT_EQ(WindowOps::forWindow(&stranger), nullptr);
+    QWidget child(&stranger);
+    EXPECT_EQ(WindowOps::forWindow(&child), nullptr);
+    EXPECT_EQ(WindowOps::forWindow(nullptr), nullptr);
+    QWidget main;
+    main.setObjectName("main");
+    QWidget inner(&main);
+    EXPECT_NE(WindowOps::forWindow(&inner), nullptr);
+    const std::pair<const char*, bool> labels[] = {{"main", true}, {"tool-calc", true}, {"tool-", true},
+                                                   {"mainx", false}, {"xtool-calc", false}, {"", false}};
+    for (auto [l, ok] : labels) EXPECT_EQ(mayUseWindowOps(l), ok) << l;
+}
+
+// The home screen with every module of the suite offered: five cards a row on a wide window, four
+// on a 1000 px one, and the two columns stacked below 1120 px. With KESTO_SHOT_DIR set the screens
+// are also written as PNG for a look by eye.
+TEST(Screens, HomeScreenLaysOutCardsByWidth) {
+    test::clearSettings();
+    Suite s(false);
+    std::vector<std::unique_ptr<test::ScreenProbe>> probes;
+    for (const auto& m : moduleIdentities()) {
+        if (m.kind == ModuleKind::Tool) {
+            s.registerModule(test::toolModule(m.id, m.version));
+        } else {
+            probes.push_back(std::make_unique<test::ScreenProbe>());
+            s.registerModule(test::screenModule(m.id, m.version, probes.back().get()));
+        }
+    }
+    SettingsStore::instance().set("calc.seen", R"({"wind":"1.2.0"})");
+    MainWindow w(s);
+    QString dir = qEnvironmentVariable("KESTO_SHOT_DIR");
+    for (QSize size : {QSize(1500, 950), QSize(1100, 800)}) {
+        for (const char* theme : {"light", "dark"}) {
+            SettingsStore::instance().set("kesto.theme", theme);
+            w.setMinimumSize(0, 0);
+            w.resize(size);
+            w.show();
+            applyTheme(w.host(), storedTheme());
+            w.host()->viewChanged(View::Home);
+            QApplication::processEvents();
+            QApplication::processEvents();
+            // Count the distinct card columns of the first row.
+            std::set<int> xs;
+            for (auto* card : w.host()->homeScreen()->findChildren<ModuleCard*>())
+                if (card->property("moduleId") == "beamset" || card->property("moduleId") == "wallid" ||
+                    card->property("moduleId") == "wallsf" || card->property("moduleId") == "scale" ||
+                    card->property("moduleId") == "sync")
+                    xs.insert(card->mapTo(&w, QPoint(0, 0)).x());
+            EXPECT_EQ(int(xs.size()), 5) << size.width();
+            if (!dir.isEmpty())
+                w.grab().save(QStringLiteral("%1/home-%2-%3.png").arg(dir).arg(size.width()).arg(theme));
+        }
+    }
+    EXPECT_FALSE(w.host()->homeScreen()->findChildren<QLabel*>("pill").isEmpty());
+}
