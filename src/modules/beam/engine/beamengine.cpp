@@ -115,7 +115,7 @@ double minShearCoef(double fck) { return std::max(0.0625 * std::sqrt(fck), 0.35)
 
 double shearRatio(const Stirrup& s) {
     if (s.mode == "section") return 2.0;
-    return s.phiVn > 0 ? s.Vu / s.phiVn : 0.0;
+    return s.phiVn && *s.phiVn > 0 ? s.Vu / *s.phiVn : 0.0;
 }
 
 double scheduleSpacing(const Stirrup& s) {
@@ -326,7 +326,6 @@ Stirrup BeamEngine::shear(double Vu, double b, double d, double fck, double fyt,
     r.VsMax = s.VsMax;
     r.VsReq = s.VsReq;
     r.sMax = s.sMax;
-    r.phiVn = phiV * s.Vc;
     if (s.VsReq > s.VsMax) {
         r.mode = "section";
         r.ok = false;
@@ -350,7 +349,7 @@ Stirrup BeamEngine::shear(double Vu, double b, double d, double fck, double fyt,
     }
     r.mode = Vu > phiV * s.Vc ? "stirrup" : "min";
     r.ok = r.s.has_value();
-    if (r.s) r.phiVn = phiV * (s.Vc + s.Av * fyt * d / *r.s);
+    r.phiVn = phiV * (s.Vc + (r.s ? s.Av * fyt * d / *r.s : 0.0));
     return r;
 }
 
@@ -570,7 +569,7 @@ DesignResult BeamEngine::verify(const Beam& beam, const Fixed& fix, const Option
             st.mode = "none";
         else
             st.mode = Vu > o.phi.V * sb.Vc ? "stirrup" : "min";
-        st.ok = sb.VsReq <= sb.VsMax && Vu <= kTol * st.phiVn && (!st.s || *st.s <= sb.sMax);
+        st.ok = sb.VsReq <= sb.VsMax && Vu <= kTol * *st.phiVn && (!st.s || *st.s <= sb.sMax);
         finishZone(z);
         for (const Face* f : {&z.top, &z.bot})
             if (f->bars) totalAs += f->bars->As;

@@ -163,7 +163,9 @@ struct Stirrup {
     std::optional<double> sReq;  // INF when no strength steel is needed
     std::string tie;
     int legs = 0;
-    double phiVn = 0;
+    // None when the design needs no spacing at all (section too small, or no stirrups needed);
+    // φ·Vc when a spacing was needed but none on the ladder works.
+    std::optional<double> phiVn;
     bool ok = false;
     std::string mode;  // section, none, min, stirrup
     Json toJson() const;

@@ -43,7 +43,7 @@ TEST(BeamDetailing, BarsPerLayer) {
     const Case cases[] = {
         {400, 40, kD10, kD22, 6},
         {250, 40, kD10, kD22, 3},
-        {300, 40, kD10, 31.8, 3},   // gap = db for bars over 25 mm
+        {350, 40, kD10, 28.6, 4},   // gap = db for bars over 25 mm (25 mm would give 5)
         {300, 40, kD10, 15.9, 5},
         {100, 40, kD10, kD22, 0},   // nothing fits inside the stirrups
         {60, 40, kD10, kD22, 0},    // negative clear width must not go negative
@@ -199,15 +199,15 @@ TEST(BeamShear, ModesAndSpacingByHand) {
         double Vu;
         const char* mode;
         double s;  // 0: no spacing
-        double phiVn;
+        double phiVn;  // 0: none
         bool ok;
     };
     const Case cases[] = {
-        {40e3, "none", 0, 99088.60, true},        // ≤ 0.5·φVc = 49544
+        {40e3, "none", 0, 0, true},               // ≤ 0.5·φVc = 49544
         {80e3, "min", 250, 0.75 * (132118.13 + 142.66 * 400 * 539.37 / 250), true},  // sMax 269
         {250e3, "stirrup", 150, 252981.64, true},  // sReq 152.96
         {450e3, "stirrup", 0, 99088.60, false},    // needs s 65.8 < 75
-        {800e3, "section", 0, 99088.60, false},    // VsReq 934549 > VsMax 528472
+        {800e3, "section", 0, 0, false},           // VsReq 934549 > VsMax 528472
     };
     for (const auto& c : cases) {
         auto st = BeamEngine::shear(c.Vu, 300, 539.37, 24, 400, 0.75, "D10", 2, 1.0);
@@ -219,7 +219,12 @@ TEST(BeamShear, ModesAndSpacingByHand) {
         } else {
             EXPECT_FALSE(st.s) << c.Vu;
         }
-        EXPECT_NEAR(st.phiVn, c.phiVn, 0.05) << c.Vu;
+        if (c.phiVn > 0) {
+            ASSERT_TRUE(st.phiVn) << c.Vu;
+            EXPECT_NEAR(*st.phiVn, c.phiVn, 0.05) << c.Vu;
+        } else {
+            EXPECT_FALSE(st.phiVn) << c.Vu;
+        }
         EXPECT_NEAR(st.Vc, 132118.13, 0.01);
     }
 }
@@ -258,7 +263,8 @@ TEST(BeamShear, SpacingLimits) {
 TEST(BeamDesign, ZeroMomentsStillGetTwoBarsAndScheduleSpacing) {
     Options o = baseOpt();
     o.diaMin = o.diaMax = "D22";
-    auto r = BeamEngine::design(beam300x600({}, {}, {}), o);
+    // A small shear that needs no stirrups adds nothing to the zone ratio.
+    auto r = BeamEngine::design(beam300x600({0, 0, 30e3}, {0, 0, -30e3}, {}), o);
     ASSERT_EQ(r.status, Status::ok);
     EXPECT_TRUE(r.ok);
     for (const auto& z : r.zones) {
@@ -288,7 +294,7 @@ TEST(BeamDesign, SectionByHand) {
     EXPECT_NEAR(mid.phiMn, 257315210.94, 0.05);
     EXPECT_NEAR(mid.ratio, 200e6 / 257315210.94, 1e-9);
     EXPECT_EQ(*r.zones[0].stirrup.s, 150);
-    EXPECT_NEAR(r.zones[0].stirrup.phiVn, 252981.64, 0.05);
+    EXPECT_NEAR(*r.zones[0].stirrup.phiVn, 252981.64, 0.05);
     EXPECT_EQ(r.sEnd, 150);
     EXPECT_EQ(r.sMid, 250);
     EXPECT_EQ(r.worst, 0);  // I and J tie at the shear ratio; the first one is reported
@@ -463,7 +469,7 @@ TEST(BeamVerify, DesignedArrangementAndShortfalls) {
     EXPECT_TRUE(v.ok);
     EXPECT_TRUE(v.fixed);
     EXPECT_NEAR(v.zones[1].bot.phiMn, 257315210.94, 0.05);
-    EXPECT_NEAR(v.zones[0].stirrup.phiVn, 252981.64, 0.05);
+    EXPECT_NEAR(*v.zones[0].stirrup.phiVn, 252981.64, 0.05);
     EXPECT_DOUBLE_EQ(v.totalAs, d.totalAs);
 
     Fixed less = fix;
