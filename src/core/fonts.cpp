@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 
 static void initFontResources() { Q_INIT_RESOURCE(fonts); }
 
@@ -10,8 +11,17 @@ namespace kesto {
 
 void installFonts() {
     initFontResources();
-    for (const char* file : {":/fonts/NanumGothic.ttf", ":/fonts/NanumGothicBold.ttf"})
-        QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+    // The faces are stored uncompressed and handed over in place: copying or inflating 9 MB of
+    // font data was most of the start-up time.
+    for (const char* file : {":/fonts/NanumGothic.ttf", ":/fonts/NanumGothicBold.ttf"}) {
+        QResource res(QString::fromLatin1(file));
+        if (!res.isValid() || res.compressionAlgorithm() != QResource::NoCompression) {
+            QFontDatabase::addApplicationFont(QString::fromLatin1(file));
+            continue;
+        }
+        QFontDatabase::addApplicationFontFromData(
+            QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), static_cast<qsizetype>(res.size())));
+    }
     QFont f(QStringLiteral("NanumGothic"));
     f.setPixelSize(13);
     f.setStyleStrategy(QFont::PreferAntialias);
