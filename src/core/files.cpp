@@ -1,0 +1,54 @@
+#include "core/files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace kesto {
+
+QString downloadDir() {
+    QString dir = qEnvironmentVariable("KESTO_DOWNLOAD_DIR");
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (dir.isEmpty()) dir = QDir::homePath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString uniquePath(const QString& dir, const QString& fileName) {
+    QDir d(dir);
+    QString name = fileName.isEmpty() ? QStringLiteral("KESTO") : fileName;
+    if (!d.exists(name)) return d.filePath(name);
+    // The extension is everything after the last dot, unless the dot starts the name.
+    int dot = name.lastIndexOf('.');
+    QString stem = dot > 0 ? name.left(dot) : name;
+    QString ext = dot > 0 ? name.mid(dot) : QString();
+    for (int n = 1;; ++n) {
+        QString candidate = QStringLiteral("%1 (%2)%3").arg(stem).arg(n).arg(ext);
+        if (!d.exists(candidate)) return d.filePath(candidate);
+    }
+}
+
+SavedFile saveBlob(const QByteArray& content, const QString& fileName, const QString& dir) {
+    SavedFile out;
+    QString folder = dir.isEmpty() ? downloadDir() : dir;
+    if (!QDir().mkpath(folder)) {
+        out.error = QStringLiteral("내려받기 폴더를 만들 수 없습니다: ") + folder;
+        return out;
+    }
+    QString path = uniquePath(folder, fileName);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) {
+        out.error = QStringLiteral("파일을 쓸 수 없습니다: ") + f.errorString();
+        return out;
+    }
+    if (f.write(content) != content.size() || !f.commit()) {
+        out.error = QStringLiteral("파일을 쓸 수 없습니다: ") + f.errorString();
+        return out;
+    }
+    out.ok = true;
+    out.path = path;
+    return out;
+}
+
+}  // namespace kesto
