@@ -80,7 +80,9 @@ TEST(SlabDesign, CoefficientsAtRowsBetweenRowsAndBeyond) {
             EXPECT_EQ(k->dlA, DL_A[i][c - 1]) << M_ROWS[i] << " " << c;
             EXPECT_EQ(k->llB, LL_B[i][c - 1]) << M_ROWS[i] << " " << c;
             EXPECT_EQ(k->wB, W_B[i][c - 1]) << M_ROWS[i] << " " << c;
-            if (k->negA) EXPECT_EQ(*k->negA, NEG_A[i][c - 1]) << M_ROWS[i] << " " << c;
+            if (k->negA) {
+                EXPECT_EQ(*k->negA, NEG_A[i][c - 1]) << M_ROWS[i] << " " << c;
+            }
             EXPECT_EQ(k->negA.has_value(), !std::isnan(NEG_A[i][c - 1]));
             EXPECT_EQ(k->negB.has_value(), !std::isnan(NEG_B[i][c - 1]));
         }
@@ -179,8 +181,11 @@ TEST(SlabDesign, TwoWayStatuses) {
         const auto res = SlabDesign::design(r.in);
         EXPECT_EQ(res.status, r.status) << r.what;
         EXPECT_EQ(res.ok, r.status == TwoWayStatus::ok) << r.what;
-        if (r.key) EXPECT_TRUE(hasWarning(res.warnings, r.key)) << r.what;
-        else EXPECT_TRUE(res.warnings.empty()) << r.what;
+        if (r.key) {
+            EXPECT_TRUE(hasWarning(res.warnings, r.key)) << r.what;
+        } else {
+            EXPECT_TRUE(res.warnings.empty()) << r.what;
+        }
         const auto j = res.toJson();  // never throws, whatever the status
         EXPECT_EQ(j["status"], toString(r.status)) << r.what;
     }
