@@ -29,7 +29,7 @@ QString uniquePath(const QString& dir, const QString& fileName) {
     }
 }
 
-SavedFile saveBlob(const QByteArray& content, const QString& fileName, const QString& dir) {
+SavedFile saveWith(const std::function<bool(QIODevice&)>& write, const QString& fileName, const QString& dir) {
     SavedFile out;
     QString folder = dir.isEmpty() ? downloadDir() : dir;
     if (!QDir().mkpath(folder)) {
@@ -42,13 +42,27 @@ SavedFile saveBlob(const QByteArray& content, const QString& fileName, const QSt
         out.error = QStringLiteral("파일을 쓸 수 없습니다: ") + f.errorString();
         return out;
     }
-    if (f.write(content) != content.size() || !f.commit()) {
+    if (!write(f)) {
+        f.cancelWriting();
+        out.error = QStringLiteral("파일을 쓸 수 없습니다: ") + QFileInfo(path).fileName();
+        return out;
+    }
+    // QSaveFile replaces whatever took the name while we wrote; look again rather than overwrite.
+    if (QFileInfo::exists(path)) {
+        f.cancelWriting();
+        return saveWith(write, fileName, dir);
+    }
+    if (!f.commit()) {
         out.error = QStringLiteral("파일을 쓸 수 없습니다: ") + f.errorString();
         return out;
     }
     out.ok = true;
     out.path = path;
     return out;
+}
+
+SavedFile saveBlob(const QByteArray& content, const QString& fileName, const QString& dir) {
+    return saveWith([&content](QIODevice& d) { return d.write(content) == content.size(); }, fileName, dir);
 }
 
 }  // namespace kesto

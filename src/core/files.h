@@ -3,6 +3,9 @@
 // file (an existing name gets " (1)", " (2)" … before the extension).
 #include <QByteArray>
 #include <QString>
+#include <functional>
+
+class QIODevice;
 
 namespace kesto {
 
@@ -19,5 +22,10 @@ struct SavedFile {
 };
 // Writes content atomically under a free name in the given folder (the download folder by default).
 SavedFile saveBlob(const QByteArray& content, const QString& fileName, const QString& dir = QString());
+
+// The same for content produced by a writer (a PDF painted straight to disk): the file appears only
+// when write returns true.
+SavedFile saveWith(const std::function<bool(QIODevice&)>& write, const QString& fileName,
+                   const QString& dir = QString());
 
 }  // namespace kesto

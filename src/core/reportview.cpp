@@ -1,44 +1,204 @@
 #include "core/reportview.h"
 
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "core/appidentity.h"
+#include "core/fields/common.h"
+#include "core/files.h"
 #include "core/report/reportkit.h"
 #include "core/suite.h"
 
 namespace kesto {
 
+namespace {
+
+// One sheet on screen, painted by the kit exactly as it prints.
+class PageSheet : public QWidget {
+public:
+    PageSheet(const ReportKit& kit, int index, QWidget* parent) : QWidget(parent), m_kit(kit), m_index(index) {
+        setObjectName(QStringLiteral("reportpage"));
+        setFixedSize(ReportKit::pageSizePx().toSize());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        m_kit.paintPage(p, m_index);
+    }
+
+private:
+    const ReportKit& m_kit;
+    int m_index;
+};
+
+ReportInfo infoOf(const ModuleRecord* rec) {
+    ReportInfo info;
+    info.projName = COMMON().projName();
+    if (!rec) return info;
+    info.moduleName = QString::fromStdString(rec->name);
+    info.version = QString::fromStdString(rec->version);
+    info.nameHead = QString::fromStdString(rec->nameHead);
+    info.summaryRe = QString::fromStdString(rec->summaryRe);
+    return info;
+}
+
+}  // namespace
+
 ReportView::ReportView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(suite) {
     setObjectName("reportview");
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    auto* bar = new QWidget(this);
-    bar->setObjectName("reportbar");
-    auto* h = new QHBoxLayout(bar);
-    h->addStretch(1);
-    auto* leave = new QPushButton(QStringLiteral("나가기"), bar);
-    leave->setObjectName("report-leave");
-    h->addWidget(leave);
-    v->addWidget(bar);
+    v->setSpacing(0);
+    m_bar = new QWidget(this);
+    m_bar->setObjectName("reportbar");
+    v->addWidget(m_bar);
+    buildBar();
+
     auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("reportscroll");
     scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
     m_pages = new QWidget;
     m_pages->setObjectName("reportpages");
-    new QVBoxLayout(m_pages);
+    m_pages->setAutoFillBackground(true);
+    QPalette pal = m_pages->palette();
+    pal.setColor(QPalette::Window, QColor("#8a8d91"));
+    m_pages->setPalette(pal);
+    m_pagesLayout = new QVBoxLayout(m_pages);
+    m_pagesLayout->setContentsMargins(0, 16, 0, 16);
+    m_pagesLayout->setSpacing(14);
     scroll->setWidget(m_pages);
     v->addWidget(scroll, 1);
-    connect(leave, &QPushButton::clicked, this, [this] { m_suite.setView(View::Module); });
 }
 
 ReportView::~ReportView() = default;
 
+void ReportView::buildBar() {
+    auto* h = new QHBoxLayout(m_bar);
+    h->setContentsMargins(12, 6, 12, 6);
+    m_full = new QPushButton(QStringLiteral("전체"), m_bar);
+    m_full->setObjectName("report-full");
+    m_summary = new QPushButton(QStringLiteral("요약본"), m_bar);
+    m_summary->setObjectName("report-summary");
+    m_modeGroup = new QButtonGroup(m_bar);
+    m_modeGroup->setExclusive(true);
+    for (QPushButton* b : {m_full, m_summary}) {
+        b->setCheckable(true);
+        m_modeGroup->addButton(b);
+        h->addWidget(b);
+    }
+    // Choosing a mode goes through the host, which rebuilds this view.
+    connect(m_full, &QPushButton::clicked, this, [this] { m_suite.setView(View::Report, ReportMode::Full); });
+    connect(m_summary, &QPushButton::clicked, this, [this] { m_suite.setView(View::Report, ReportMode::Summary); });
+
+    m_pgno = new QCheckBox(QStringLiteral("쪽번호"), m_bar);
+    m_pgno->setObjectName("report-pgno");
+    m_pgno->setToolTip(QStringLiteral("끄면 오른쪽 아래 「n / N」이 빠진다 (계산서를 통합 PDF로 묶어 쪽번호를 따로 찍을 때)"));
+    m_pgno->setChecked(storedPageNumbers());
+    h->addSpacing(10);
+    h->addWidget(m_pgno);
+    connect(m_pgno, &QCheckBox::toggled, this, [this](bool on) {
+        storePageNumbers(on);
+        rebuild();
+    });
+    h->addStretch(1);
+
+    auto* png = new QPushButton(QStringLiteral("PNG"), m_bar);
+    png->setObjectName("report-png");
+    auto* pdf = new QPushButton(QStringLiteral("PDF"), m_bar);
+    pdf->setObjectName("report-pdf");
+    pdf->setToolTip(QStringLiteral("인쇄 대화상자에서 PDF로 저장 (A4 · 여백 기본값 · 배율 100 %). 용지·여백을 바꾸면 쪽이 넘친다"));
+    auto* leave = new QPushButton(QStringLiteral("나가기"), m_bar);
+    leave->setObjectName("report-leave");
+    for (QPushButton* b : {png, pdf, leave}) h->addWidget(b);
+    connect(png, &QPushButton::clicked, this, [this] { savePngs(); });
+    connect(pdf, &QPushButton::clicked, this, &ReportView::choosePrint);
+    connect(leave, &QPushButton::clicked, this, [this] { m_suite.setView(View::Module); });
+}
+
 void ReportView::rebuild() {
     ModuleApi* api = m_suite.api();
     if (!api) return;
-    m_kit = std::make_unique<ReportKit>(m_suite.reportMode());
+    const ModuleRecord* rec = m_suite.active();
+    const bool noSummary = rec && rec->noSummary;
+    const ReportMode mode = noSummary ? ReportMode::Full : m_suite.reportMode();
+    m_full->setVisible(!noSummary);
+    m_summary->setVisible(!noSummary);
+    (mode == ReportMode::Full ? m_full : m_summary)->setChecked(true);
+    {
+        QSignalBlocker block(m_pgno);
+        m_pgno->setChecked(storedPageNumbers());
+    }
+    m_kit = std::make_unique<ReportKit>(mode, infoOf(rec));
+    m_kit->setPageNumbers(m_pgno->isChecked());
     api->renderReport(*m_kit);
+    // A module that forgot to finalize still gets numbered pages.
+    if (!m_kit->finalized()) m_kit->finalize();
+    buildPages();
+}
+
+void ReportView::buildPages() {
+    while (QLayoutItem* it = m_pagesLayout->takeAt(0)) {
+        delete it->widget();
+        delete it;
+    }
+    for (int i = 0; m_kit && i < m_kit->pageCount(); ++i)
+        m_pagesLayout->addWidget(new PageSheet(*m_kit, i, m_pages), 0, Qt::AlignHCenter);
+    m_pagesLayout->addStretch(1);
+}
+
+bool ReportView::printTo(QPrinter& printer) {
+    if (!m_kit) return false;
+    m_kit->finalize();
+    buildPages();
+    printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    printer.setFullPage(true);
+    return m_kit->paintTo(printer);
+}
+
+void ReportView::choosePrint() {
+    if (!m_kit) return;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setFullPage(true);
+    printer.setDocName(m_kit->programName());
+    QPrintDialog dlg(&printer, this);
+    if (dlg.exec() != QDialog::Accepted) return;
+    if (!printTo(printer)) emit message(QStringLiteral("인쇄하지 못했습니다"), true);
+}
+
+QStringList ReportView::savePngs() {
+    if (!m_kit || m_kit->pageCount() == 0) {
+        emit message(QStringLiteral("계산서 쪽이 없습니다"), true);
+        return {};
+    }
+    // The file base: the project name, else suite, module and the UTC date.
+    QString base = m_kit->projName().trimmed();
+    if (base.isEmpty())
+        base = QStringLiteral("%1_%2_%3")
+                   .arg(QString::fromLatin1(app::kName), m_kit->info().moduleName,
+                        ReportKit::today().remove(u'-'));
+    static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|]"));
+    base.remove(bad);
+    base.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral("_"));
+    base.replace(QRegularExpression(QStringLiteral("_+")), QStringLiteral("_"));
+    base = base.left(80);
+    QString error;
+    QStringList paths = saveReportPngs(*m_kit, downloadDir(), base + QStringLiteral("_계산서"), 2, &error);
+    if (paths.size() < m_kit->pageCount())
+        emit message(error.isEmpty() ? QStringLiteral("PNG 저장 실패") : error, true);
+    else
+        emit message(QStringLiteral("계산서 %1쪽을 PNG로 저장했습니다").arg(paths.size()), false);
+    return paths;
 }
 
 }  // namespace kesto

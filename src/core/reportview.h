@@ -1,8 +1,13 @@
 #pragma once
-// The report view: replaces the whole main screen, header included, while a report is shown.
+// The report view: replaces the whole main screen, header included, while a report is shown. A bar
+// (mode, page numbers, PNG, PDF, leave) above a grey column of A4 pages.
 #include <QWidget>
 #include <memory>
 
+class QButtonGroup;
+class QCheckBox;
+class QPrinter;
+class QPushButton;
 class QVBoxLayout;
 
 namespace kesto {
@@ -20,9 +25,29 @@ public:
     ReportKit* kit() const { return m_kit.get(); }
     QWidget* pageArea() const { return m_pages; }
 
+    // Prints every page on the printer (A4, no margins); re-paginates first so the print always
+    // sees the final layout.
+    bool printTo(QPrinter& printer);
+    // "PNG": the pages as images in the download folder; returns the paths written.
+    QStringList savePngs();
+
+signals:
+    // A line for the user: file written, or what went wrong.
+    void message(const QString& text, bool error);
+
 private:
+    void buildBar();
+    void buildPages();
+    void choosePrint();
+
     Suite& m_suite;
+    QWidget* m_bar = nullptr;
+    QPushButton* m_full = nullptr;
+    QPushButton* m_summary = nullptr;
+    QButtonGroup* m_modeGroup = nullptr;
+    QCheckBox* m_pgno = nullptr;
     QWidget* m_pages;
+    QVBoxLayout* m_pagesLayout;
     std::unique_ptr<ReportKit> m_kit;
 };
 

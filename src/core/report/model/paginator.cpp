@@ -1,0 +1,349 @@
+#include "core/report/model/paginator.h"
+
+#include <iterator>
+#include <regex>
+
+namespace kesto::report {
+
+namespace {
+
+const double kLimit = mm(kBodyLimitMm);
+const double kAim = mm(kAimMm);
+const double kWidow = mm(kWidowMm);
+const double kSmall = mm(kSmallMm);
+const double kTop = mm(kBodyTopMm);
+
+double extent(const Block& b, bool opensPage) { return (opensPage ? 0 : b.gapAbove) + b.height; }
+
+// Height the blocks [from, to) add when appended after `end` on a page (gaps included).
+double runHeight(const std::vector<Block>& v, std::size_t from, std::size_t to, bool pageEmpty,
+                 bool skipCont = false) {
+    double h = 0;
+    bool first = pageEmpty;
+    for (std::size_t i = from; i < to; ++i) {
+        if (skipCont && v[i].kind == Kind::Cont) continue;
+        h += extent(v[i], first);
+        first = false;
+    }
+    return h;
+}
+
+bool isSmall(const Block& b) { return b.height < kSmall && b.kind != Kind::Steps; }
+
+bool hasBody(const Page& p) {
+    for (const Block& b : p.blocks)
+        if (b.kind != Kind::Cont) return true;
+    return false;
+}
+
+// The title a continuation page carries: the nearest section heading above the cut, else the
+// page's first heading, else whatever the page itself continued.
+std::string continuedTitle(const Page& p, std::size_t cut) {
+    for (std::size_t i = cut; i-- > 0;) {
+        if (p.blocks[i].kind == Kind::H2) return p.blocks[i].headingText();
+        if (p.blocks[i].kind == Kind::Cont) return p.blocks[i].title;
+    }
+    for (const Block& b : p.blocks) {
+        if (b.kind == Kind::Cont) return b.title;
+        if (b.isHeading()) return b.headingText();
+    }
+    return p.continuation ? p.contTitle : std::string();
+}
+
+// The page after `at` that continues `title`, reused when it already exists. Returns the index in
+// its blocks where moved elements go.
+std::size_t continuationAfter(Report& r, std::size_t at, const std::string& title, bool withHeading,
+                              const Measure& measure) {
+    if (withHeading && at + 1 < r.pages.size()) {
+        const Page& n = r.pages[at + 1];
+        if (n.continuation && n.contTitle == title && !n.blocks.empty() && n.blocks[0].kind == Kind::Cont)
+            return 1;
+    }
+    Page np;
+    np.continuation = true;
+    if (withHeading) {
+        np.contTitle = title;
+        Block h;
+        h.kind = Kind::Cont;
+        h.id = r.newId();
+        h.title = title;
+        if (measure) measure(h);
+        np.blocks.push_back(std::move(h));
+    }
+    r.pages.insert(r.pages.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::move(np));
+    return withHeading ? 1 : 0;
+}
+
+void moveTail(Page& from, std::size_t cut, Page& to, std::size_t at) {
+    to.blocks.insert(to.blocks.begin() + static_cast<std::ptrdiff_t>(at),
+                     std::make_move_iterator(from.blocks.begin() + static_cast<std::ptrdiff_t>(cut)),
+                     std::make_move_iterator(from.blocks.end()));
+    from.blocks.erase(from.blocks.begin() + static_cast<std::ptrdiff_t>(cut), from.blocks.end());
+}
+
+// Splits an appendix step block that crosses the aim line between items. True when split.
+bool splitSteps(Report& r, std::size_t pi, std::size_t cut, double blockTop, const Measure& measure) {
+    Block& b = r.pages[pi].blocks[cut];
+    std::size_t n = b.items.size();
+    double y = blockTop + b.chromeTop;
+    std::size_t j = 0;
+    for (; j < n; ++j) {
+        y += b.items[j].height;
+        if (y > kAim) break;
+    }
+    if (j == 0 || j >= n) return false;
+    // A heading item travels with the rows it introduces.
+    std::size_t k = j;
+    while (k > 0 && b.items[k - 1].heading) --k;
+    if (k == 0) {
+        // Only headings precede the cut: when the block can move as a whole, let the general rules
+        // do that; at the top of a page keep at least the first item here.
+        if (cut >= 2) return false;
+        k = 1;
+    }
+    j = k;
+
+    std::string title = continuedTitle(r.pages[pi], cut);
+    std::size_t at = continuationAfter(r, pi, title, !title.empty(), measure);
+    Page& page = r.pages[pi];
+    Page& next = r.pages[pi + 1];
+    Block& src = page.blocks[cut];
+    std::vector<StepItem> moved(std::make_move_iterator(src.items.begin() + static_cast<std::ptrdiff_t>(j)),
+                                std::make_move_iterator(src.items.end()));
+    src.items.erase(src.items.begin() + static_cast<std::ptrdiff_t>(j), src.items.end());
+    src.sumItems();
+    bool reuse = at < next.blocks.size() && next.blocks[at].kind == Kind::Steps && next.blocks[at].dense == src.dense;
+    if (reuse) {
+        Block& dst = next.blocks[at];
+        dst.items.insert(dst.items.begin(), std::make_move_iterator(moved.begin()),
+                         std::make_move_iterator(moved.end()));
+        dst.sumItems();
+    } else {
+        Block nb;
+        nb.kind = Kind::Steps;
+        nb.id = r.newId();
+        nb.dense = src.dense;
+        nb.chromeTop = src.chromeTop;
+        nb.chromeBottom = src.chromeBottom;
+        nb.gapAbove = src.gapAbove;
+        nb.items = std::move(moved);
+        nb.sumItems();
+        next.blocks.insert(next.blocks.begin() + static_cast<std::ptrdiff_t>(at), std::move(nb));
+    }
+    moveTail(page, cut + 1, next, at + 1);
+    return true;
+}
+
+}  // namespace
+
+PageLayout layoutPage(const Page& p) {
+    PageLayout l;
+    double y = kTop;
+    for (std::size_t i = 0; i < p.blocks.size(); ++i) {
+        if (i > 0) y += p.blocks[i].gapAbove;
+        l.top.push_back(y);
+        y += p.blocks[i].height;
+        l.bottom.push_back(y);
+    }
+    l.end = y;
+    return l;
+}
+
+bool summaryMatch(const std::string& headings, const std::string& pattern) {
+    if (pattern.empty()) return false;
+    try {
+        return std::regex_search(headings, std::regex(pattern, std::regex::ECMAScript));
+    } catch (const std::regex_error&) {
+        return headings.find(pattern) != std::string::npos;
+    }
+}
+
+void summaryFilter(Report& r, const std::string& summaryRe) {
+    if (r.pages.empty()) return;
+    std::vector<Page> kept;
+    kept.push_back(std::move(r.pages[0]));
+    for (std::size_t i = 1; i < r.pages.size(); ++i) {
+        Page& p = r.pages[i];
+        bool appendix = false;
+        std::string heads;
+        for (const Block& b : p.blocks) {
+            if (b.kind == Kind::Steps) appendix = true;
+            if (b.kind == Kind::H2) heads += (heads.empty() ? "" : " ") + b.headingText();
+        }
+        if (!appendix && summaryMatch(heads, summaryRe)) kept.push_back(std::move(p));
+    }
+    r.pages = std::move(kept);
+    const std::string mark = kSummaryMark;
+    for (Block& b : r.pages[0].blocks) {
+        if (b.kind != Kind::Title) continue;
+        bool marked = b.subtitle.size() >= mark.size() &&
+                      b.subtitle.compare(b.subtitle.size() - mark.size(), mark.size(), mark) == 0;
+        if (!marked) b.subtitle += mark;
+        break;
+    }
+}
+
+void reflow(Report& r) {
+    if (r.pages.size() < 3) return;
+    Page all;
+    for (std::size_t i = 1; i < r.pages.size(); ++i)
+        for (Block& b : r.pages[i].blocks)
+            if (b.kind != Kind::Cont) all.blocks.push_back(std::move(b));
+    r.pages.resize(1);
+    r.pages.push_back(std::move(all));
+}
+
+void overflowPass(Report& r, const Measure& measure) {
+    // Every split leaves at least one element or item behind that is not a heading, so the pages
+    // it makes get shorter; the bound only guards against a measurement that is not a number.
+    std::size_t budget = 64;
+    for (const Page& p : r.pages)
+        for (const Block& b : p.blocks) budget += 1 + b.items.size();
+
+    for (std::size_t pi = 0; pi < r.pages.size() && budget > 0; ++pi, --budget) {
+        const PageLayout l = layoutPage(r.pages[pi]);
+        const auto& blocks = r.pages[pi].blocks;
+        if (blocks.empty() || !(l.end > kLimit)) continue;
+        std::size_t n = blocks.size();
+        std::size_t cut = 0;
+        while (cut < n && !(l.bottom[cut] > kAim)) ++cut;
+        if (cut >= n) continue;
+
+        if (blocks[cut].kind == Kind::Steps && l.top[cut] < kAim && splitSteps(r, pi, cut, l.top[cut], measure))
+            continue;
+        if (cut <= 1) continue;
+
+        // Never move a stub shorter than the widow length on its own.
+        while (cut >= 3 && l.bottom[n - 1] - l.top[cut] < kWidow) --cut;
+        while (cut >= 2 && blocks[cut - 1].isHeading()) --cut;
+        // A heading with its short legend goes along with the element they introduce.
+        {
+            std::size_t i = cut;
+            bool skippedHeading = false;
+            while (i > 0 && (blocks[i - 1].isHeading() || isSmall(blocks[i - 1]))) {
+                skippedHeading = skippedHeading || blocks[i - 1].isHeading();
+                --i;
+            }
+            if (skippedHeading) cut = i < 1 ? 1 : i;
+        }
+        // Moving would leave nothing but headings here and start the next page the same way.
+        bool onlyHeadings = true;
+        for (std::size_t i = 0; i < cut; ++i) onlyHeadings = onlyHeadings && blocks[i].isHeading();
+        if (onlyHeadings) continue;
+
+        if (blocks[cut].kind == Kind::H2) {
+            std::size_t at = continuationAfter(r, pi, {}, false, measure);
+            moveTail(r.pages[pi], cut, r.pages[pi + 1], at);
+        } else {
+            std::string title = continuedTitle(r.pages[pi], cut);
+            std::size_t at = continuationAfter(r, pi, title, !title.empty(), measure);
+            moveTail(r.pages[pi], cut, r.pages[pi + 1], at);
+        }
+    }
+}
+
+void packingPass(Report& r, bool summary) {
+    for (std::size_t pi = summary ? 1 : 2; pi < r.pages.size() && pi >= 1;) {
+        Page& prev = r.pages[pi - 1];
+        Page& cur = r.pages[pi];
+        auto removeCur = [&] { r.pages.erase(r.pages.begin() + static_cast<std::ptrdiff_t>(pi)); };
+        if (!hasBody(cur)) {
+            removeCur();
+            continue;
+        }
+        const double prevEnd = layoutPage(prev).end;
+        const bool prevEmpty = prev.blocks.empty();
+        // The whole page fits above: its "(계속)" heading has nothing left to continue.
+        if (prevEnd + runHeight(cur.blocks, 0, cur.blocks.size(), prevEmpty, true) + kPagePackPx <= kAim) {
+            for (Block& b : cur.blocks)
+                if (b.kind != Kind::Cont) prev.blocks.push_back(std::move(b));
+            removeCur();
+            continue;
+        }
+
+        std::size_t first = 0;
+        while (first < cur.blocks.size() && cur.blocks[first].kind == Kind::Cont) ++first;
+
+        // Appendix items flow up one by one into the block the page before ends with.
+        if (!prevEmpty && prev.blocks.back().kind == Kind::Steps && first < cur.blocks.size() &&
+            cur.blocks[first].kind == Kind::Steps) {
+            Block& a = prev.blocks.back();
+            Block& b = cur.blocks[first];
+            double end = prevEnd;
+            std::size_t take = 0;
+            while (take < b.items.size() && end + b.items[take].height + kItemPackPx <= kAim)
+                end += b.items[take++].height;
+            a.items.insert(a.items.end(), std::make_move_iterator(b.items.begin()),
+                           std::make_move_iterator(b.items.begin() + static_cast<std::ptrdiff_t>(take)));
+            b.items.erase(b.items.begin(), b.items.begin() + static_cast<std::ptrdiff_t>(take));
+            std::size_t back = 0;
+            while (back < a.items.size() && a.items[a.items.size() - 1 - back].heading) ++back;
+            if (take > 0 && back > 0) {
+                b.items.insert(b.items.begin(), std::make_move_iterator(a.items.end() - static_cast<std::ptrdiff_t>(back)),
+                               std::make_move_iterator(a.items.end()));
+                a.items.erase(a.items.end() - static_cast<std::ptrdiff_t>(back), a.items.end());
+            }
+            a.sumItems();
+            b.sumItems();
+            if (b.items.empty()) cur.blocks.erase(cur.blocks.begin() + static_cast<std::ptrdiff_t>(first));
+            if (a.items.empty()) prev.blocks.pop_back();
+        }
+
+        // Pull groups from the top while they fit.
+        for (;;) {
+            auto& v = cur.blocks;
+            std::size_t i = first;
+            while (i < v.size() && v[i].kind == Kind::Cont) ++i;
+            if (i >= v.size() || v[i].kind == Kind::Steps) break;
+            std::size_t j = i;
+            if (v[i].isHeading()) {
+                j = i + 1;
+                while (j < v.size() && (v[j].isHeading() || isSmall(v[j]))) ++j;
+                if (j >= v.size() || v[j].kind == Kind::Steps) break;
+            }
+            const double end = layoutPage(prev).end;
+            const bool empty = prev.blocks.empty();
+            const double group = runHeight(v, i, j + 1, empty);
+            if (!(end + group + kGroupPackPx <= kAim)) break;
+            const double left = runHeight(v, j + 1, v.size(), false, true);
+            const bool restFits = end + runHeight(v, i, v.size(), empty, true) + kGroupPackPx <= kAim;
+            if (left > 0 && left < kWidow && !restFits) break;
+            prev.blocks.insert(prev.blocks.end(), std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(i)),
+                               std::make_move_iterator(v.begin() + static_cast<std::ptrdiff_t>(j) + 1));
+            v.erase(v.begin() + static_cast<std::ptrdiff_t>(i), v.begin() + static_cast<std::ptrdiff_t>(j) + 1);
+        }
+
+        // A "(계속)" heading with nothing of its section after it goes.
+        auto& v = cur.blocks;
+        for (std::size_t i = 0; i < v.size();) {
+            if (v[i].kind == Kind::Cont && (i + 1 == v.size() || v[i + 1].kind == Kind::H2))
+                v.erase(v.begin() + static_cast<std::ptrdiff_t>(i));
+            else
+                ++i;
+        }
+        if (!hasBody(cur)) {
+            removeCur();
+            continue;
+        }
+        ++pi;
+    }
+}
+
+void numberPages(Report& r) {
+    int n = 0;
+    for (Page& p : r.pages) {
+        p.number = ++n;
+        p.appendix = false;
+        for (const Block& b : p.blocks) p.appendix = p.appendix || b.kind == Kind::Steps;
+    }
+}
+
+void paginate(Report& r, const PaginateOptions& opt, const Measure& measure) {
+    if (opt.summary) summaryFilter(r, opt.summaryRe);
+    reflow(r);
+    overflowPass(r, measure);
+    packingPass(r, opt.summary);
+    numberPages(r);
+}
+
+}  // namespace kesto::report

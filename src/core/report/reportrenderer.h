@@ -1,0 +1,43 @@
+#pragma once
+// Measures and paints report blocks. Each block becomes one rich-text document laid out at the A4
+// body width, so the height the paginator works with is exactly the height that is painted.
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+#include "core/report/model/reportmodel.h"
+
+class QPainter;
+class QSvgRenderer;
+class QTextDocument;
+
+namespace kesto {
+
+class ReportRenderer {
+public:
+    ReportRenderer();
+    ~ReportRenderer();
+
+    // Sets the block's height, gap and chrome (and each step item's height) in layout pixels.
+    void measure(report::Block& b);
+    // Paints the block with its top-left at (x, y), black on white whatever the screen's theme.
+    void paint(QPainter& p, const report::Block& b, double x, double y);
+    void paintFooter(QPainter& p, double pageW, double pageH, const QString& code, const QString& right);
+
+    static double bodyWidth();
+
+private:
+    QTextDocument& doc(std::uint64_t id, const QString& html, int defaultPx, double width = 0);
+    QTextDocument& blockDoc(const report::Block& b);
+    QTextDocument& itemDoc(const report::StepItem& it, bool dense);
+    QSvgRenderer* svg(const report::Block& b);
+    void drawDoc(QPainter& p, QTextDocument& d, double x, double y);
+
+    std::unordered_map<std::uint64_t, std::unique_ptr<QTextDocument>> m_docs;
+    std::unordered_map<std::uint64_t, std::unique_ptr<QSvgRenderer>> m_svgs;
+    QImage m_mark;
+};
+
+}  // namespace kesto
