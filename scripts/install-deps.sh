@@ -9,6 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum
+  libcpp-httplib-dev qtkeychain-qt6-dev
 )
 
 missing=()

@@ -1,0 +1,70 @@
+#pragma once
+// GENW: the discipline of every write to the analysis model. The units are read again and the write
+// is refused when they changed since the model was read; the user confirms in a panel shown where
+// the write was asked for; entries go one keyword at a time and are read back and compared.
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "core/gen/genconn.h"
+
+class QPushButton;
+class QWidget;
+
+namespace kesto::gen {
+
+struct AskOptions {
+    QString title = QStringLiteral("젠에 쓸 내용");
+    QString okText = QStringLiteral("실행");
+    QString block;  // when given: shown in red, and the OK button is disabled
+};
+
+struct WriteItem {
+    std::string keyword;
+    Json entries;  // id → the whole record
+};
+
+struct WriteOptions {
+    QPushButton* button = nullptr;  // disabled while the write runs
+    QWidget* anchor = nullptr;      // the confirmation panel goes directly before it
+    std::vector<std::pair<QString, QString>> rows;  // shown before the rows GENW adds
+    QString title = QStringLiteral("젠에 쓸 내용");
+    QString okText = QStringLiteral("실행");
+    std::function<void(const QString& message, bool error)> toast;
+    std::function<void(const QString& line)> log;
+};
+
+struct WriteReport {
+    enum class Outcome { Refused, Cancelled, Written, Failed };
+    Outcome outcome = Outcome::Cancelled;
+    UnitsCheck units;
+    std::vector<QString> log;
+    int mismatches = 0;      // written entries that did not come back as written
+    bool verified = false;   // everything written was read back
+};
+
+class GenW : public QObject {
+    Q_OBJECT
+public:
+    explicit GenW(QObject* parent = nullptr) : QObject(parent) {}
+
+    void units(GenLink& link, const Cfg& cfg, const ModelReading& held, std::function<void(UnitsCheck)> done);
+    static QString txt(const Units& u);
+    static QString unitBlock(const UnitsCheck& u);
+    // An inline panel before the anchor; answers once. An earlier panel before the same parent
+    // answers false and goes.
+    void ask(QWidget* anchor, const std::vector<std::pair<QString, QString>>& rows, const AskOptions& options,
+             std::function<void(bool)> answer);
+
+    // The confirmed write. `held` is the module's reading; its written entries are replaced by what
+    // was read back. Nothing happens after `context` is gone.
+    void confirmedWrite(QObject* context, GenConn& conn, ModelReading* held, std::vector<WriteItem> items,
+                        WriteOptions options, std::function<void(WriteReport)> done);
+};
+
+GenW& GENW();
+
+}  // namespace kesto::gen
