@@ -246,11 +246,7 @@ TEST_F(Host, OpeningAppliesCommonAndPendingDataOnce) {
     ScreenProbe p;
     Suite s(false);
     s.registerModule(screenModule("wind", "1.1.0", &p));
-    int asked = 0;
-    s.setPendingSource([&](const std::string& id) -> std::optional<Json> {
-        if (id != "wind" || asked++) return std::nullopt;
-        return Json{{"B", 42}};
-    });
+    s.pending()["wind"] = Json{{"version", "1.1.0"}, {"data", {{"B", 42}}}};
     HostView view(s);
     COMMON().set("projName", "물류센터");
     s.open("wind");
@@ -259,6 +255,7 @@ TEST_F(Host, OpeningAppliesCommonAndPendingDataOnce) {
     EXPECT_EQ(p.lastState["sido"], "경기도");
     EXPECT_EQ(p.calcs, 1);
     EXPECT_EQ(*s.mountSnapshot("wind"), R"({"x":1})");
+    EXPECT_FALSE(s.pending().contains("wind"));
     s.home();
     s.open("wind");
     EXPECT_EQ(p.setStates, 1);

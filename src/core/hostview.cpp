@@ -16,7 +16,9 @@
 #include "core/appidentity.h"
 #include "core/cardicon.h"
 #include "core/dialogs.h"
+#include "core/fields/briefpanel.h"
 #include "core/fields/common.h"
+#include "core/state/stateservice.h"
 #include "core/header.h"
 #include "core/homescreen.h"
 #include "core/moduleroot.h"
@@ -59,6 +61,10 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
 
     m_modal = new ModalHost(this);
     m_toast = new Toast(this);
+    m_state = new StateService(suite, *this, this);
+    m_brief = new BriefPanel(suite, *m_state, *m_modal, m_home->briefSlot());
+    m_home->briefSlot()->layout()->addWidget(m_brief);
+    connect(m_brief, &BriefPanel::projNameChanged, this, [this] { m_header->refresh(); });
 
     connect(m_header, &HeaderBar::homeClicked, this, [this] { m_suite.home(); });
     connect(m_header, &HeaderBar::themeClicked, this, &HostView::toggleTheme);
@@ -83,6 +89,7 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
         COMMON().set("projName", name.toStdString());
         COMMON().save();
         if (ModuleApi* a = m_suite.api()) a->setCommon(Json{{"projName", name.toStdString()}});
+        m_brief->scheduleRender();
     });
     connect(m_home, &HomeScreen::noticeClicked, this, [this] { openExternal(*m_modal, app::kAnnouncementUrl); });
 
@@ -108,7 +115,7 @@ void HostView::setupShortcuts() {
         if (ModuleApi* a = m_suite.api()) a->calc();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_S), [this] {
-        if (m_suite.view() != View::Home && m_saveState) m_saveState();
+        if (m_suite.view() != View::Home) m_state->saveFile();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_O), [this] {
         if (m_suite.view() != View::Home) chooseStateFile();
@@ -136,6 +143,8 @@ void HostView::ask(const QString& title, const QString& message, const QString& 
 }
 
 void HostView::toast(const QString& message, bool error) { m_toast->show(message, error); }
+
+void HostView::notice(const QString& title, const QString& message) { m_modal->noticeModal(title, message); }
 
 void HostView::viewChanged(View view) {
     setProperty("view", view == View::Home ? "home" : view == View::Module ? "module" : "report");
@@ -209,9 +218,7 @@ QMenu* HostView::buildExportMenu() {
             });
     }
     item("Print", "Ctrl+P", [this] { m_suite.setView(View::Report); });
-    item("JSON", "Ctrl+S", [this] {
-        if (m_saveState) m_saveState();
-    });
+    item("JSON", "Ctrl+S", [this] { m_state->saveFile(); });
     return menu;
 }
 
@@ -259,10 +266,10 @@ void HostView::toggleTheme() {
 }
 
 void HostView::chooseStateFile() {
-    if (!m_openState) return;
+    if (!m_suite.api()) return;
     QString path = QFileDialog::getOpenFileName(this, QStringLiteral("불러오기"), QString(),
                                                 QStringLiteral("상태 파일 (*.json *.mgt *.txt)"));
-    if (!path.isEmpty()) m_openState(path);
+    if (!path.isEmpty()) m_state->openFile(path);
 }
 
 // A file dropped anywhere but a module's drop zone is refused; zones take their files before this.

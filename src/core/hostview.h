@@ -15,6 +15,8 @@ class HeaderBar;
 class HomeScreen;
 class ReportView;
 class Toast;
+class StateService;
+class BriefPanel;
 
 class HostView : public QWidget, public SuiteUi {
     Q_OBJECT
@@ -24,11 +26,6 @@ public:
 
     // Window operations the shell provides: open or focus a tool's own window.
     void setToolWindowOpener(std::function<bool(const ModuleRecord&)> f) { m_toolOpener = std::move(f); }
-    // State files (saving with "JSON"/Ctrl+S and opening with "불러오기"/Ctrl+O).
-    void setStateFileHandlers(std::function<void()> save, std::function<void(const QString&)> open) {
-        m_saveState = std::move(save);
-        m_openState = std::move(open);
-    }
     // Spreadsheet export of the active module's tables.
     void setTableExporter(std::function<void(const std::vector<NamedTable>&)> f) { m_exportTables = std::move(f); }
 
@@ -37,6 +34,8 @@ public:
     HomeScreen* homeScreen() const { return m_home; }
     ReportView* reportView() const { return m_report; }
     ModalHost& modal() { return *m_modal; }
+    StateService& state() { return *m_state; }
+    BriefPanel* brief() const { return m_brief; }
     Toast& toaster() { return *m_toast; }
 
     // Menus as they open from the header; built afresh each time.
@@ -52,6 +51,7 @@ public:
     void ask(const QString& title, const QString& message, const QString& okText, const QString& cancelText,
              bool danger, std::function<void(bool)> answer) override;
     void toast(const QString& message, bool error) override;
+    void notice(const QString& title, const QString& message) override;
     void viewChanged(View view) override;
     void refreshHeader() override;
     bool openToolWindow(const ModuleRecord& rec) override;
@@ -80,8 +80,8 @@ private:
     ModalHost* m_modal;
     Toast* m_toast;
     std::function<bool(const ModuleRecord&)> m_toolOpener;
-    std::function<void()> m_saveState;
-    std::function<void(const QString&)> m_openState;
+    StateService* m_state;
+    BriefPanel* m_brief;
     std::function<void(const std::vector<NamedTable>&)> m_exportTables;
 };
 

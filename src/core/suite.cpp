@@ -4,6 +4,7 @@
 #include "core/appidentity.h"
 #include "core/cardicon.h"
 #include "core/fields/common.h"
+#include "core/state/statedoc.h"
 
 namespace kesto {
 
@@ -62,6 +63,61 @@ std::optional<std::string> Suite::mountSnapshot(const std::string& id) const {
     return it == m_mounted.end() ? std::nullopt : it->second.state0;
 }
 
+bool Suite::mounted(const std::string& id) const {
+    auto it = m_mounted.find(id);
+    return it != m_mounted.end() && it->second.api;
+}
+
+ModuleApi* Suite::apiOf(const std::string& id) const {
+    auto it = m_mounted.find(id);
+    return it == m_mounted.end() ? nullptr : it->second.api.get();
+}
+
+namespace {
+// The module's data as compared with its snapshot; none when getState fails.
+std::optional<std::string> currentData(const ModuleApi* api) {
+    try {
+        return state::dataOf(api->getState()).dump();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+}  // namespace
+
+void Suite::retakeSnapshot(const std::string& id) {
+    auto it = m_mounted.find(id);
+    if (it == m_mounted.end() || !it->second.api) return;
+    it->second.state0 = currentData(it->second.api.get()).value_or("{}");
+}
+
+bool Suite::touched(const std::string& id) const {
+    const ModuleRecord* r = record(id);
+    if (!r || !r->ready() || r->isTool()) return false;
+    if (const ModuleApi* a = apiOf(id)) {
+        auto now = currentData(a);
+        auto it = m_mounted.find(id);
+        return now && it->second.state0 && *now != *it->second.state0;
+    }
+    return m_pending.contains(id);
+}
+
+Json Suite::projModsDoc() const {
+    Json mods = Json::object();
+    for (const auto& id : m_order) {
+        const ModuleRecord* r = record(id);
+        if (!r || !r->ready() || r->isTool()) continue;
+        if (const ModuleApi* a = apiOf(id)) {
+            if (!touched(id)) continue;
+            auto data = currentData(a);
+            if (!data) continue;
+            mods[id] = Json{{"version", r->version}, {"data", Json::parse(*data)}};
+        } else if (m_pending.contains(id)) {
+            mods[id] = m_pending.at(id);
+        }
+    }
+    return mods;
+}
+
 void Suite::open(const std::string& id) {
     const ModuleRecord* r = record(id);
     if (!r || !r->ready() || !r->mount) return;
@@ -85,18 +141,18 @@ void Suite::openNow(const std::string& id) {
     m_ui->showRoot(m.root);
     if (!m.api) return;
     m.api->setCommon(common());
-    if (!m.state0) m.state0 = m.api->getState().dump();
-    if (m_pending) {
-        if (auto data = m_pending(id)) {
-            // A broken pending record must not keep the module from opening: it keeps its own state.
-            try {
-                Json flat = common();
-                if (data->is_object())
-                    for (const auto& [k, v] : data->items()) flat[k] = v;
-                m.api->setState(flat);
-                m.api->calc();
-            } catch (...) {
-            }
+    if (!m.state0) retakeSnapshot(id);
+    if (m_pending.contains(id)) {
+        Json entry = m_pending[id];
+        m_pending.erase(id);
+        // A broken pending record must not keep the module from opening: it keeps its own state.
+        try {
+            Json flat = common();
+            if (entry.is_object() && entry.contains("data") && entry["data"].is_object())
+                for (const auto& [k, v] : entry["data"].items()) flat[k] = v;
+            m.api->setState(flat);
+            m.api->calc();
+        } catch (...) {
         }
     }
     setView(View::Module);

@@ -29,6 +29,7 @@ public:
     virtual void ask(const QString& title, const QString& message, const QString& okText,
                      const QString& cancelText, bool danger, std::function<void(bool)> answer) = 0;
     virtual void toast(const QString& message, bool error) = 0;
+    virtual void notice(const QString& title, const QString& message) = 0;
     virtual void viewChanged(View view) = 0;
     virtual void refreshHeader() = 0;
     // Opens (or focuses) the tool's own window; false when no window can be made.
@@ -76,17 +77,22 @@ public:
     const SeenMap& seen() const { return m_seen; }
     void seedSeenMap();
 
-    // The module's inputs right after its first mount; empty before that.
+    // The module's data (no common or "_" keys) as JSON text right after its first mount.
     std::optional<std::string> mountSnapshot(const std::string& id) const;
+    void retakeSnapshot(const std::string& id);
+    bool mounted(const std::string& id) const;
+    ModuleApi* apiOf(const std::string& id) const;
 
-    // Input data a project holds for modules not yet opened; taken once on the next opening.
-    using PendingSource = std::function<std::optional<Json>(const std::string& id)>;
-    void setPendingSource(PendingSource src) { m_pending = std::move(src); }
+    // Project data for modules not yet opened in this run (id → {version, data}); an entry is
+    // applied and removed when its module is first shown.
+    Json& pending() { return m_pending; }
+    const Json& pending() const { return m_pending; }
 
-    // Modules with input in the current project (the card's ✓); empty until projects exist.
-    using HasInput = std::function<bool(const std::string& id)>;
-    void setHasInput(HasInput f) { m_hasInput = std::move(f); }
-    bool hasInput(const std::string& id) const { return m_hasInput && m_hasInput(id); }
+    // A ready screen module whose inputs differ from its mount snapshot, or that has pending data.
+    bool touched(const std::string& id) const;
+    // The touched modules' {version, data}, in registration order; pending entries unchanged.
+    Json projModsDoc() const;
+    bool hasInput(const std::string& id) const { return touched(id); }
 
 private:
     struct Mounted {
@@ -106,8 +112,7 @@ private:
     View m_view = View::Home;
     ReportMode m_reportMode = ReportMode::Full;
     SeenMap m_seen;
-    PendingSource m_pending;
-    HasInput m_hasInput;
+    Json m_pending = Json::object();
 };
 
 // The process's host, used by the window shell and by module registration.

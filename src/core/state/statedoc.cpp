@@ -1,0 +1,263 @@
+#include "core/state/statedoc.h"
+
+#include <regex>
+
+namespace kesto::state {
+
+const std::vector<std::string>& commonKeys() {
+    static const std::vector<std::string> k{"projName", "sido", "sigun", "R", "IwGrade", "B", "D", "zEave", "GL"};
+    return k;
+}
+
+bool isCommonKey(const std::string& key) {
+    for (const auto& k : commonKeys())
+        if (k == key) return true;
+    return false;
+}
+
+Json pickCommon(const Json& record) {
+    Json out = Json::object();
+    if (!record.is_object()) return out;
+    for (const auto& k : commonKeys()) {
+        auto it = record.find(k);
+        if (it != record.end() && !it->is_null()) out[k] = *it;
+    }
+    return out;
+}
+
+Json dataOf(const Json& state) {
+    Json out = Json::object();
+    if (!state.is_object()) return out;
+    for (const auto& [k, v] : state.items())
+        if (!isCommonKey(k) && !(k.size() && k[0] == '_')) out[k] = v;
+    return out;
+}
+
+Json buildDoc(const std::string& moduleId, const std::string& moduleVersion, const Json& state,
+              const std::string& savedAt, const std::string& suiteVersion) {
+    Json data = Json::object();
+    if (state.is_object())
+        for (const auto& [k, v] : state.items())
+            if (!isCommonKey(k)) data[k] = v;  // derived "_" keys travel with the file
+    Json doc = Json::object();
+    doc["schema"] = kSchema;
+    doc["schemaVersion"] = 1;
+    doc["savedAt"] = savedAt;
+    doc["suite"] = Json{{"version", suiteVersion}};
+    doc["common"] = pickCommon(state);
+    doc["modules"] = Json::object();
+    doc["modules"][moduleId] = Json{{"version", moduleVersion}, {"data", data}};
+    return doc;
+}
+
+std::string asciiJson(const Json& doc) {
+    // ensure_ascii writes \uXXXX in lower case for everything from U+0080; DEL is escaped by hand.
+    std::string s = doc.dump(-1, ' ', true, Json::error_handler_t::replace);
+    std::string out;
+    out.reserve(s.size());
+    for (char c : s) {
+        if (c == '\x7f')
+            out += "\\u007f";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::string stateLine(const Json& doc) { return std::string("; ") + kMarker + " " + asciiJson(doc); }
+
+Json flatFromDoc(const Json& doc, const std::string& moduleId) {
+    if (!doc.is_object()) return doc;
+    auto schema = doc.find("schema");
+    if (schema == doc.end() || *schema != kSchema) return doc;
+    Json flat = Json::object();
+    if (auto c = doc.find("common"); c != doc.end() && c->is_object())
+        for (const auto& [k, v] : c->items()) flat[k] = v;
+    auto mods = doc.find("modules");
+    if (mods != doc.end() && mods->is_object()) {
+        auto m = mods->find(moduleId);
+        if (m != mods->end() && m->is_object()) {
+            auto d = m->find("data");
+            if (d != m->end() && d->is_object())
+                for (const auto& [k, v] : d->items()) flat[k] = v;
+        }
+    }
+    return flat;
+}
+
+bool validUtf8(std::string_view s) {
+    size_t i = 0, n = s.size();
+    while (i < n) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        int len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 0;
+        if (len == 0 || i + len > n) return false;
+        uint32_t cp = len == 1 ? c : len == 2 ? (c & 0x1F) : len == 3 ? (c & 0x0F) : (c & 0x07);
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = static_cast<unsigned char>(s[i + k]);
+            if ((cc >> 6) != 0x2) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000) ||
+            (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+namespace {
+
+Parsed parseObject(std::string_view text) {
+    Parsed p;
+    if (!validUtf8(text)) {
+        p.kind = Parsed::Kind::Unreadable;
+        p.message = "UTF-8 텍스트가 아닙니다.";
+        return p;
+    }
+    try {
+        p.doc = Json::parse(text.begin(), text.end());
+    } catch (const Json::parse_error& e) {
+        p.kind = Parsed::Kind::Unreadable;
+        p.message = std::string("JSON 문법 오류 (") + std::to_string(e.byte) + "번째 바이트 부근): " + e.what();
+        return p;
+    }
+    p.kind = p.doc.is_object() ? Parsed::Kind::Ok : Parsed::Kind::NotOurs;
+    if (p.kind != Parsed::Kind::Ok) p.doc = Json();
+    return p;
+}
+
+}  // namespace
+
+Parsed parseStateText(std::string_view text) {
+    size_t first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos) return {};
+    if (text.size() - first >= 3 && static_cast<unsigned char>(text[first]) == 0xEF &&
+        static_cast<unsigned char>(text[first + 1]) == 0xBB && static_cast<unsigned char>(text[first + 2]) == 0xBF)
+        first = text.find_first_not_of(" \t\r\n\f\v", first + 3);  // a byte-order mark is not content
+    if (first == std::string_view::npos) return {};
+    if (text[first] == '{') return parseObject(text.substr(first));
+
+    static const std::regex marker(R"(;[ \t]*(CALC-STATE|HOLTE-STATE|VARLOCK-STATE)[ \t]*)");
+    std::string s(text);
+    std::smatch m;
+    if (!std::regex_search(s, m, marker)) return {};
+    size_t start = static_cast<size_t>(m.position(0) + m.length(0));
+    size_t eol = s.find_first_of("\r\n", start);
+    std::string_view line = std::string_view(s).substr(start, eol == std::string::npos ? std::string::npos : eol - start);
+    size_t open = line.find('{');
+    size_t close = line.rfind('}');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
+        Parsed p;
+        p.kind = Parsed::Kind::Unreadable;
+        p.message = "상태 줄이 잘려 있습니다.";
+        return p;
+    }
+    return parseObject(line.substr(open, close - open + 1));
+}
+
+std::string trim(std::string_view s) {
+    size_t a = s.find_first_not_of(" \t\r\n\f\v");
+    if (a == std::string_view::npos) return {};
+    size_t b = s.find_last_not_of(" \t\r\n\f\v");
+    return std::string(s.substr(a, b - a + 1));
+}
+
+namespace {
+
+bool commonValuesOk(const Json& common) {
+    for (const auto& [k, v] : common.items())
+        if (!(v.is_string() || v.is_number() || v.is_null())) return false;
+    return true;
+}
+
+bool modulesOk(const Json& modules) {
+    for (const auto& [id, entry] : modules.items()) {
+        if (!entry.is_object()) return false;
+        auto d = entry.find("data");
+        if (d == entry.end() || !d->is_object()) return false;
+        auto v = entry.find("version");
+        if (v != entry.end() && !v->is_string()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+ProjectFile parseProjectFile(std::string_view text) {
+    ProjectFile out;
+    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
+    if (!j.is_object()) return out;
+    auto c = j.find("common");
+    if (c == j.end() || !c->is_object() || !commonValuesOk(*c)) return out;
+    Json modules = Json::object();
+    if (auto m = j.find("modules"); m != j.end() && m->is_object()) {
+        if (!modulesOk(*m)) return out;
+        modules = *m;
+    }
+    std::string name;
+    if (auto n = j.find("name"); n != j.end() && n->is_string())
+        name = n->get<std::string>();
+    else if (auto p = c->find("projName"); p != c->end() && p->is_string())
+        name = p->get<std::string>();
+    out.ok = true;
+    out.name = trim(name);
+    out.common = *c;
+    out.modules = modules;
+    return out;
+}
+
+Json buildProjectExport(const std::string& name, const Json& common, const Json& modules, const std::string& savedAt,
+                        const std::string& suiteVersion) {
+    Json doc = Json::object();
+    doc["schema"] = kSchema;
+    doc["kind"] = "project";
+    doc["schemaVersion"] = 1;
+    doc["savedAt"] = savedAt;
+    doc["suite"] = Json{{"version", suiteVersion}};
+    doc["name"] = name;
+    doc["common"] = common;
+    doc["modules"] = modules;
+    return doc;
+}
+
+std::string safeName(std::string_view text) {
+    std::string out;
+    bool inSpace = false;
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size() && chars < 80;) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        if (i + len > text.size()) len = text.size() - i;
+        if (len == 1 && std::string_view("\\/:*?\"<>|").find(char(c)) != std::string_view::npos) {
+            ++i;
+            continue;
+        }
+        bool space = len == 1 && (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v');
+        if (space) {
+            if (!inSpace) {
+                out += '_';
+                ++chars;
+            }
+            inSpace = true;
+            ++i;
+            continue;
+        }
+        inSpace = false;
+        out.append(text.substr(i, len));
+        ++chars;
+        i += len;
+    }
+    return out;
+}
+
+std::string fileBase(const std::string& projName, const std::string& moduleName, const std::string& utcDateYmd) {
+    if (!projName.empty()) return projName;
+    std::string raw = "KESTO_" + moduleName + "_" + utcDateYmd;
+    std::string out;
+    for (char c : raw)
+        if (!(c == '_' && !out.empty() && out.back() == '_')) out += c;
+    return out;
+}
+
+}  // namespace kesto::state

@@ -1,0 +1,288 @@
+#include "core/state/stateservice.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/appidentity.h"
+#include "core/fields/common.h"
+#include "core/files.h"
+#include "core/settingsstore.h"
+#include "core/state/statedoc.h"
+#include "core/suite.h"
+
+namespace kesto {
+
+namespace {
+const char* kProjects = "kesto.projects";
+const char* kCurrent = "kesto.project.cur";
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+int countOf(const Json& modules) { return modules.is_object() ? static_cast<int>(modules.size()) : 0; }
+
+Json overlay(Json base, const Json& data) {
+    if (data.is_object())
+        for (const auto& [k, v] : data.items()) base[k] = v;
+    return base;
+}
+}  // namespace
+
+StateService::StateService(Suite& suite, SuiteUi& ui, QObject* parent) : QObject(parent), m_suite(suite), m_ui(ui) {}
+
+QString StateService::nowUtc() { return QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ss"); }
+
+Json StateService::buildDoc() const {
+    const ModuleRecord* r = m_suite.active();
+    ModuleApi* api = m_suite.api();
+    if (!r || !api) return Json();
+    return state::buildDoc(r->id, r->version, api->getState(), nowUtc().toStdString(), app::kVersion);
+}
+
+std::string StateService::stateMarker() const {
+    Json doc = buildDoc();
+    return doc.is_null() ? std::string() : state::stateLine(doc);
+}
+
+void StateService::saveFile() {
+    const ModuleRecord* r = m_suite.active();
+    ModuleApi* api = m_suite.api();
+    if (!r || !api) return;
+    Json doc = buildDoc();
+    std::string date = QDateTime::currentDateTimeUtc().toString("yyyyMMdd").toStdString();
+    std::string base = state::safeName(state::fileBase(state::trim(COMMON().projName().toStdString()), r->name, date));
+    if (base.empty()) base = app::kName;
+    SavedFile f = saveBlob(QByteArray::fromStdString(doc.dump(2)), q(base) + ".json");
+    if (!f.ok) {
+        m_ui.toast(f.error, true);
+        return;
+    }
+    api->saved = true;
+    m_ui.toast(QFileInfo(f.path).fileName() + ". 내려받기 폴더에 저장했습니다", false);
+}
+
+std::optional<std::string> StateService::readText(const QString& path, bool requireUtf8) {
+    const QString notOurs = QStringLiteral("파일을 열 수 없습니다");
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_ui.notice(QStringLiteral("파일을 읽을 수 없습니다"), f.errorString());
+        return std::nullopt;
+    }
+    if (f.size() > static_cast<qint64>(state::kMaxFileBytes)) {
+        m_ui.notice(notOurs, QStringLiteral("파일이 너무 큽니다. 20 MB 이하의 파일만 엽니다."));
+        return std::nullopt;
+    }
+    QByteArray bytes = f.read(static_cast<qint64>(state::kMaxFileBytes) + 1);
+    std::string text = bytes.toStdString();
+    if (requireUtf8 && !state::validUtf8(text)) {
+        m_ui.notice(QStringLiteral("파일을 읽을 수 없습니다"), QStringLiteral("UTF-8 텍스트 파일이 아닙니다."));
+        return std::nullopt;
+    }
+    return text;
+}
+
+void StateService::openFile(const QString& path) {
+    const ModuleRecord* r = m_suite.active();
+    ModuleApi* api = m_suite.api();
+    if (!r || !api) return;
+    // MGT files may carry the analysis program's legacy code page; their state line is ASCII, so only
+    // a JSON file has to be UTF-8 as a whole.
+    auto text = readText(path, false);
+    if (!text) return;
+    state::Parsed p = state::parseStateText(*text);
+    if (p.kind == state::Parsed::Kind::NotOurs) {
+        m_ui.notice(QStringLiteral("파일을 열 수 없습니다"), QString(app::kName) + "가 저장한 파일(.json 또는 MGT)이 아닙니다.");
+        return;
+    }
+    if (p.kind == state::Parsed::Kind::Unreadable) {
+        m_ui.notice(QStringLiteral("파일을 읽을 수 없습니다"), q(p.message));
+        return;
+    }
+    Json flat = state::flatFromDoc(p.doc, r->id);
+    try {
+        api->setState(flat);
+    } catch (...) {
+        m_ui.notice(QStringLiteral("파일을 읽을 수 없습니다"), QStringLiteral("모듈이 이 파일의 입력값을 받지 못했습니다."));
+        return;
+    }
+    Json common = state::pickCommon(flat);
+    for (const auto& [k, v] : common.items()) COMMON().set(k, v);
+    COMMON().save();
+    m_ui.refreshHeader();
+    try {
+        api->calc();
+    } catch (...) {
+    }
+    api->saved = true;
+    emit changed();
+}
+
+// ---------------------------------------------------------------- projects
+
+Json StateService::projects() const {
+    auto text = SettingsStore::instance().get(kProjects);
+    if (!text) return Json::object();
+    Json j = Json::parse(text->toStdString(), nullptr, false);
+    if (!j.is_object()) return Json::object();
+    Json out = Json::object();
+    for (const auto& [name, entry] : j.items())
+        if (entry.is_object()) out[name] = entry;
+    return out;
+}
+
+QStringList StateService::projectNames() const {
+    Json list = projects();
+    std::vector<std::pair<std::string, std::string>> items;
+    for (const auto& [name, entry] : list.items()) items.emplace_back(entry.value("savedAt", std::string()), name);
+    std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QStringList out;
+    for (const auto& [at, name] : items) out << q(name);
+    return out;
+}
+
+QString StateService::current() const {
+    auto cur = SettingsStore::instance().get(kCurrent);
+    if (!cur || cur->isEmpty()) return {};
+    return projects().contains(cur->toStdString()) ? *cur : QString();
+}
+
+bool StateService::writeProjects(const Json& list) {
+    if (SettingsStore::instance().set(kProjects, q(list.dump()))) return true;
+    m_ui.toast(QStringLiteral("프로젝트를 저장하지 못했습니다. 저장 공간이 가득 찼습니다"), true);
+    return false;
+}
+
+void StateService::projSave() {
+    std::string name = state::trim(COMMON().projName().toStdString());
+    if (name.empty()) {
+        m_ui.notice(QStringLiteral("사업명을 먼저 적으십시오"), QStringLiteral("프로젝트는 사업명으로 저장됩니다."));
+        return;
+    }
+    Json list = projects();
+    if (!list.contains(name) && static_cast<int>(list.size()) >= kMaxProjects) {
+        m_ui.notice(QStringLiteral("저장할 자리가 없습니다"),
+                    QStringLiteral("프로젝트는 %1개까지 저장됩니다. 쓰지 않는 것을 지우고 다시 저장하십시오.").arg(kMaxProjects));
+        return;
+    }
+    Json mods = m_suite.projModsDoc();
+    list[name] = Json{{"savedAt", nowUtc().toStdString()}, {"suite", app::kVersion}, {"common", COMMON().record()}, {"modules", mods}};
+    if (!writeProjects(list)) return;
+    SettingsStore::instance().set(kCurrent, q(name));
+    int n = countOf(mods);
+    m_ui.toast(n ? q(name) + QStringLiteral(". 개요와 모듈 입력 %1개를 저장했습니다").arg(n) : q(name) + ". 개요를 저장했습니다", false);
+    emit changed();
+}
+
+void StateService::confirmSwitch(const std::string& name, std::function<void()> go) {
+    int n = 0;
+    for (const auto& id : m_suite.order())
+        if (m_suite.mounted(id) && m_suite.touched(id)) ++n;
+    if (n == 0 || name == state::trim(COMMON().projName().toStdString())) {
+        go();
+        return;
+    }
+    QString shown = name.empty() ? QStringLiteral("가져온 프로젝트") : q(name);
+    m_ui.ask(QStringLiteral("프로젝트를 바꿉니다"),
+             QStringLiteral("열린 모듈 %1개의 입력값이 「%2」의 것으로 바뀝니다. 지금 입력값을 남기려면 먼저 저장하십시오.").arg(n).arg(shown),
+             QStringLiteral("바꾸기"), QStringLiteral("그만두기"), false, [this, go](bool yes) {
+                 if (yes)
+                     go();
+                 else
+                     emit changed();  // the list returns to the current project
+             });
+}
+
+void StateService::projApply(const Json& common, const std::string& name, const Json& modules) {
+    COMMON().replace(common.is_object() ? common : Json::object());
+    m_suite.pending() = Json::object();
+    const Json nine = COMMON().nine();
+    for (const auto& id : m_suite.order()) {
+        const ModuleRecord* r = m_suite.record(id);
+        if (!r || !r->ready() || r->isTool()) continue;
+        bool has = modules.is_object() && modules.contains(id) && modules[id].is_object();
+        if (ModuleApi* api = m_suite.apiOf(id)) {
+            // A module that refuses the data keeps what it had.
+            try {
+                if (has) {
+                    api->setState(overlay(nine, modules[id].value("data", Json::object())));
+                    api->calc();
+                } else if (m_suite.touched(id)) {
+                    Json snap = Json::parse(m_suite.mountSnapshot(id).value_or("{}"), nullptr, false);
+                    api->setState(overlay(nine, snap));
+                    m_suite.retakeSnapshot(id);
+                }
+            } catch (...) {
+            }
+        } else if (has) {
+            m_suite.pending()[id] = modules[id];
+        }
+    }
+    COMMON().save();
+    if (name.empty())
+        SettingsStore::instance().remove(kCurrent);
+    else
+        SettingsStore::instance().set(kCurrent, q(name));
+    m_ui.refreshHeader();
+    emit changed();
+}
+
+void StateService::projLoad(const QString& qname) {
+    std::string name = qname.toStdString();
+    Json list = projects();
+    if (!list.contains(name)) return;
+    Json entry = list[name];
+    confirmSwitch(name, [this, entry, name] {
+        Json mods = entry.value("modules", Json::object());
+        projApply(entry.value("common", Json::object()), name, mods);
+        int n = countOf(mods);
+        m_ui.toast(n ? q(name) + QStringLiteral(". 개요와 모듈 입력 %1개를 불러왔습니다").arg(n) : q(name) + ". 개요를 불러왔습니다", false);
+    });
+}
+
+void StateService::projDrop(const QString& qname) {
+    std::string name = qname.toStdString();
+    m_ui.ask(QStringLiteral("프로젝트를 지웁니다"), QStringLiteral("「%1」의 개요를 지웁니다. 되돌릴 수 없습니다.").arg(qname),
+             QStringLiteral("지우기"), QStringLiteral("그만두기"), true, [this, name, qname](bool yes) {
+                 if (!yes) return;
+                 Json list = projects();
+                 list.erase(name);
+                 if (!writeProjects(list)) return;
+                 auto cur = SettingsStore::instance().get(kCurrent);
+                 if (cur && *cur == qname) SettingsStore::instance().remove(kCurrent);
+                 m_ui.toast(qname + ". 지웠습니다", false);
+                 emit changed();
+             });
+}
+
+void StateService::projExport() {
+    std::string name = state::trim(COMMON().projName().toStdString());
+    if (name.empty()) name = "프로젝트";
+    Json doc = state::buildProjectExport(name, COMMON().record(), m_suite.projModsDoc(), nowUtc().toStdString(), app::kVersion);
+    std::string base = state::safeName(name);
+    if (base.empty()) base = "프로젝트";
+    SavedFile f = saveBlob(QByteArray::fromStdString(doc.dump(2)), q(base) + ".kesto");
+    if (!f.ok) {
+        m_ui.toast(f.error, true);
+        return;
+    }
+    m_ui.toast(QFileInfo(f.path).fileName() + ". 내려받기 폴더에 저장했습니다", false);
+}
+
+void StateService::projImport(const QString& path) {
+    auto text = readText(path, true);
+    if (!text) return;
+    state::ProjectFile pf = state::parseProjectFile(*text);
+    if (!pf.ok) {
+        m_ui.notice(QStringLiteral("파일을 열 수 없습니다"), QString(app::kName) + "가 저장한 프로젝트 파일(.kesto)이 아닙니다.");
+        return;
+    }
+    confirmSwitch(pf.name, [this, pf] {
+        projApply(pf.common, pf.name, pf.modules);
+        int n = countOf(pf.modules);
+        QString shown = pf.name.empty() ? QStringLiteral("개요") : q(pf.name);
+        m_ui.toast(n ? shown + QStringLiteral(". 개요와 모듈 입력 %1개를 가져왔습니다").arg(n) : shown + ". 가져왔습니다", false);
+    });
+}
+
+}  // namespace kesto

@@ -1,0 +1,56 @@
+#pragma once
+// Inputs in and out of the program: the active module's state file, and the named projects that hold
+// the brief and every touched module's inputs. Nothing here ever changes an input on bad data.
+#include <QObject>
+#include <QString>
+#include <functional>
+
+#include "base/json.h"
+
+namespace kesto {
+
+class Suite;
+class SuiteUi;
+
+class StateService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxProjects = 40;
+
+    StateService(Suite& suite, SuiteUi& ui, QObject* parent = nullptr);
+
+    // State files of the active module.
+    void saveFile();
+    void openFile(const QString& path);
+    // The state line of the active module, for MGT writers.
+    std::string stateMarker() const;
+
+    // Projects.
+    Json projects() const;                 // name → entry; an unreadable list counts as empty
+    QStringList projectNames() const;      // most recently saved first
+    QString current() const;               // the current project, when it is in the list
+    void projSave();
+    void projLoad(const QString& name);
+    void projDrop(const QString& name);
+    void projExport();
+    void projImport(const QString& path);
+    void projApply(const Json& common, const std::string& name, const Json& modules);
+
+    static QString nowUtc();
+
+signals:
+    // The brief redraws itself on this.
+    void changed();
+
+private:
+    Json buildDoc() const;
+    // The file's text when it can be read as the program's; otherwise a notice has been shown.
+    std::optional<std::string> readText(const QString& path, bool requireUtf8);
+    void confirmSwitch(const std::string& name, std::function<void()> go);
+    bool writeProjects(const Json& list);
+
+    Suite& m_suite;
+    SuiteUi& m_ui;
+};
+
+}  // namespace kesto
