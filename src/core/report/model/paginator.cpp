@@ -213,9 +213,15 @@ void overflowPass(Report& r, const Measure& measure) {
             continue;
         if (cut <= 1) continue;
 
+        // Each guard below moves the cut up. A guard that would leave nothing but headings here
+        // gives way to the one before it: otherwise a run of short elements under a heading is
+        // pushed on from page to page and never cut.
+        const std::size_t c0 = cut;
         // Never move a stub shorter than the widow length on its own.
         while (cut >= 3 && l.bottom[n - 1] - l.top[cut] < kWidow) --cut;
+        const std::size_t c3 = cut;
         while (cut >= 2 && blocks[cut - 1].isHeading()) --cut;
+        const std::size_t c4 = cut;
         // A heading with its short legend goes along with the element they introduce.
         {
             std::size_t i = cut;
@@ -226,10 +232,20 @@ void overflowPass(Report& r, const Measure& measure) {
             }
             if (skippedHeading) cut = i < 1 ? 1 : i;
         }
-        // Moving would leave nothing but headings here and start the next page the same way.
-        bool onlyHeadings = true;
-        for (std::size_t i = 0; i < cut; ++i) onlyHeadings = onlyHeadings && blocks[i].isHeading();
-        if (onlyHeadings) continue;
+        auto leavesBody = [&](std::size_t c) {
+            for (std::size_t i = 0; i < c; ++i)
+                if (!blocks[i].isHeading()) return true;
+            return false;
+        };
+        std::size_t chosen = 0;
+        for (std::size_t c : {cut, c4, c3, c0})
+            if (leavesBody(c)) {
+                chosen = c;
+                break;
+            }
+        // Only headings above something taller than a page: leave the page as it is.
+        if (chosen == 0) continue;
+        cut = chosen;
 
         if (blocks[cut].kind == Kind::H2) {
             std::size_t at = continuationAfter(r, pi, {}, false, measure);

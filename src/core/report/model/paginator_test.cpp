@@ -148,14 +148,33 @@ TEST(Paginator, SectionHeadingStartsItsOwnPage) {
     EXPECT_EQ(kinds(b.r.pages[2]), (std::vector<Kind>{Kind::H2, Kind::Kv}));
 }
 
-// Something taller than a page stays where it is instead of being pushed on from page to page.
-TEST(Paginator, OversizeElementDoesNotWander) {
+// Something taller than a page gets a page of its own and is not pushed on from page to page.
+TEST(Paginator, OversizeElementGetsItsOwnPage) {
     Builder b;
     b.page({b.make(Kind::Title, 40)});
     b.page({b.h2("가"), b.h3("나"), b.make(Kind::Note, 5), b.body(300)});
     b.page({b.body(300)});
     overflowPass(b.r, contMeasure);
-    EXPECT_EQ(b.r.pageCount(), 3);
+    ASSERT_EQ(b.r.pageCount(), 4);
+    EXPECT_EQ(kinds(b.r.pages[1]), (std::vector<Kind>{Kind::H2, Kind::H3, Kind::Note}));
+    EXPECT_EQ(kinds(b.r.pages[2]), (std::vector<Kind>{Kind::Cont, Kind::Kv}));
+    EXPECT_EQ(kinds(b.r.pages[3]), (std::vector<Kind>{Kind::Kv}));
+}
+
+// A long run of short elements under one heading is still cut into full pages.
+TEST(Paginator, RunOfShortElementsIsCut) {
+    Builder b;
+    b.page({b.make(Kind::Title, 40)});
+    std::vector<Block> v{b.h2("1. 가")};
+    for (int i = 0; i < 30; ++i) v.push_back(b.h3("소절"));
+    for (int i = 0; i < 100; ++i) v.push_back(b.make(Kind::Note, 10));
+    b.page(std::move(v));
+    b.page({b.body(30)});
+    std::vector<std::uint64_t> before = contentOrder(b.r);
+    paginate(b.r, {}, contMeasure);
+    EXPECT_EQ(contentOrder(b.r), before);
+    EXPECT_GE(b.r.pageCount(), 6);
+    for (const Page& p : b.r.pages) EXPECT_LE(layoutPage(p).end, mm(kBodyLimitMm)) << p.number;
 }
 
 // An appendix longer than a page splits between items; a heading item never ends the first part.
