@@ -186,7 +186,7 @@ TEST_F(Gen, ReadsTheModelInParallel) {
     t.start();
     ModelReading slow = read();
     EXPECT_EQ(slow.counts["NODE"], 8);
-    EXPECT_LT(t.elapsed(), 8000);
+    EXPECT_LT(t.elapsed(), 8000);  // about 3 s here
 
     sim.control("POST", "/_sim/clear");
     sim.fault({{"fault", "offline"}});
