@@ -35,6 +35,10 @@ Invocation parseArguments(const std::vector<std::string>& args) {
     }
     if (a == "engine") {
         if (args.size() < 2) return fail("engine 뒤에 엔진 이름을 적으십시오. (kesto --help)");
+        if (args[1] == "--help" || args[1] == "-h") {
+            inv.kind = Invocation::Kind::Help;
+            return inv;
+        }
         inv.kind = Invocation::Kind::Engine;
         inv.engine = args[1];
         inv.engineArgs.assign(args.begin() + 2, args.end());
