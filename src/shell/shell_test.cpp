@@ -50,6 +50,9 @@ TEST(CommandLine, VersionHelpAndRefusals) {
     ProgramRun h = runKesto({"--help"});
     EXPECT_EQ(h.code, 0);
     EXPECT_TRUE(h.out.contains("--tool ID"));
+    ProgramRun engines = runKesto({"engine", "--help"});
+    EXPECT_EQ(engines.code, 0);
+    for (const char* e : {"column", "beam", "slab"}) EXPECT_TRUE(engines.out.contains(QString("  ") + e + "  ")) << e;
     struct Case { QStringList args; QString msg; };
     const Case bad[] = {
         {{"--frobnicate"}, "알 수 없는 인수입니다: --frobnicate"},
