@@ -119,7 +119,7 @@ ReportKit::Block ReportKit::steps(const std::vector<ReportStep>& items, bool den
 
 int ReportKit::page(std::vector<Block> blocks) {
     report::Page p;
-    p.blocks = std::move(blocks);
+    p.blocks.assign(std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
     // Numbers follow the document, not the order in which the blocks were made: C++ evaluates the
     // arguments of page(a, b, c) in no fixed order.
     for (Block& b : p.blocks) {

@@ -16,7 +16,7 @@ const double kTop = mm(kBodyTopMm);
 double extent(const Block& b, bool opensPage) { return (opensPage ? 0 : b.gapAbove) + b.height; }
 
 // Height the blocks [from, to) add when appended after `end` on a page (gaps included).
-double runHeight(const std::vector<Block>& v, std::size_t from, std::size_t to, bool pageEmpty,
+double runHeight(const std::deque<Block>& v, std::size_t from, std::size_t to, bool pageEmpty,
                  bool skipCont = false) {
     double h = 0;
     bool first = pageEmpty;
@@ -50,35 +50,46 @@ std::string continuedTitle(const Page& p, std::size_t cut) {
     return p.continuation ? p.contTitle : std::string();
 }
 
-// The page after `at` that continues `title`, reused when it already exists. Returns the index in
-// its blocks where moved elements go.
-std::size_t continuationAfter(Report& r, std::size_t at, const std::string& title, bool withHeading,
-                              const Measure& measure) {
-    if (withHeading && at + 1 < r.pages.size()) {
-        const Page& n = r.pages[at + 1];
-        if (n.continuation && n.contTitle == title && !n.blocks.empty() && n.blocks[0].kind == Kind::Cont)
-            return 1;
+bool reusable(const Report& r, std::size_t at, const std::string& title, bool withHeading) {
+    if (!withHeading || at + 1 >= r.pages.size()) return false;
+    const Page& n = r.pages[at + 1];
+    return n.continuation && n.contTitle == title && !n.blocks.empty() && n.blocks[0].kind == Kind::Cont;
+}
+
+// Moves blocks [cut, end) of page `at` to the front of a continuation page right after it (a page
+// already continuing the same title is reused). Returns where in that page the moved blocks begin.
+std::size_t moveToContinuation(Report& r, std::size_t at, std::size_t cut, const std::string& title,
+                               bool withHeading, const Measure& measure) {
+    if (reusable(r, at, title, withHeading)) {
+        Page& from = r.pages[at];
+        Page& to = r.pages[at + 1];
+        to.blocks.insert(to.blocks.begin() + 1,
+                         std::make_move_iterator(from.blocks.begin() + static_cast<std::ptrdiff_t>(cut)),
+                         std::make_move_iterator(from.blocks.end()));
+        from.blocks.erase(from.blocks.begin() + static_cast<std::ptrdiff_t>(cut), from.blocks.end());
+        return 1;
     }
-    Page np;
-    np.continuation = true;
+    // The kept head moves out to a new page in front and the old page becomes the continuation, so
+    // a long stream is cut from its front and never copied whole.
+    Page head;
+    Page& old = r.pages[at];
+    head.continuation = old.continuation;
+    head.contTitle = old.contTitle;
+    head.blocks.insert(head.blocks.end(), std::make_move_iterator(old.blocks.begin()),
+                       std::make_move_iterator(old.blocks.begin() + static_cast<std::ptrdiff_t>(cut)));
+    old.blocks.erase(old.blocks.begin(), old.blocks.begin() + static_cast<std::ptrdiff_t>(cut));
+    old.continuation = true;
+    old.contTitle = withHeading ? title : std::string();
     if (withHeading) {
-        np.contTitle = title;
         Block h;
         h.kind = Kind::Cont;
         h.id = r.newId();
         h.title = title;
         if (measure) measure(h);
-        np.blocks.push_back(std::move(h));
+        old.blocks.push_front(std::move(h));
     }
-    r.pages.insert(r.pages.begin() + static_cast<std::ptrdiff_t>(at) + 1, std::move(np));
+    r.pages.insert(r.pages.begin() + static_cast<std::ptrdiff_t>(at), std::move(head));
     return withHeading ? 1 : 0;
-}
-
-void moveTail(Page& from, std::size_t cut, Page& to, std::size_t at) {
-    to.blocks.insert(to.blocks.begin() + static_cast<std::ptrdiff_t>(at),
-                     std::make_move_iterator(from.blocks.begin() + static_cast<std::ptrdiff_t>(cut)),
-                     std::make_move_iterator(from.blocks.end()));
-    from.blocks.erase(from.blocks.begin() + static_cast<std::ptrdiff_t>(cut), from.blocks.end());
 }
 
 // Splits an appendix step block that crosses the aim line between items. True when split.
@@ -103,34 +114,36 @@ bool splitSteps(Report& r, std::size_t pi, std::size_t cut, double blockTop, con
     }
     j = k;
 
-    std::string title = continuedTitle(r.pages[pi], cut);
-    std::size_t at = continuationAfter(r, pi, title, !title.empty(), measure);
-    Page& page = r.pages[pi];
+    Block nb;
+    nb.kind = Kind::Steps;
+    nb.id = r.newId();
+    nb.dense = b.dense;
+    nb.chromeTop = b.chromeTop;
+    nb.chromeBottom = b.chromeBottom;
+    nb.gapAbove = b.gapAbove;
+    nb.items.assign(std::make_move_iterator(b.items.begin() + static_cast<std::ptrdiff_t>(j)),
+                    std::make_move_iterator(b.items.end()));
+    b.items.erase(b.items.begin() + static_cast<std::ptrdiff_t>(j), b.items.end());
+    b.sumItems();
+    nb.sumItems();
+
+    const std::string title = continuedTitle(r.pages[pi], cut);
+    const bool withHeading = !title.empty();
+    const bool reuse = reusable(r, pi, title, withHeading);
+    const std::size_t trailing = r.pages[pi].blocks.size() - cut - 1;
+    // Whatever follows the block goes over first; the split-off items then go in front of it.
+    const std::size_t at = moveToContinuation(r, pi, cut + 1, title, withHeading, measure);
     Page& next = r.pages[pi + 1];
-    Block& src = page.blocks[cut];
-    std::vector<StepItem> moved(std::make_move_iterator(src.items.begin() + static_cast<std::ptrdiff_t>(j)),
-                                std::make_move_iterator(src.items.end()));
-    src.items.erase(src.items.begin() + static_cast<std::ptrdiff_t>(j), src.items.end());
-    src.sumItems();
-    bool reuse = at < next.blocks.size() && next.blocks[at].kind == Kind::Steps && next.blocks[at].dense == src.dense;
-    if (reuse) {
+    // On a reused page its own step block follows what trailed here; join it when nothing did.
+    if (reuse && trailing == 0 && at < next.blocks.size() && next.blocks[at].kind == Kind::Steps &&
+        next.blocks[at].dense == nb.dense) {
         Block& dst = next.blocks[at];
-        dst.items.insert(dst.items.begin(), std::make_move_iterator(moved.begin()),
-                         std::make_move_iterator(moved.end()));
+        dst.items.insert(dst.items.begin(), std::make_move_iterator(nb.items.begin()),
+                         std::make_move_iterator(nb.items.end()));
         dst.sumItems();
     } else {
-        Block nb;
-        nb.kind = Kind::Steps;
-        nb.id = r.newId();
-        nb.dense = src.dense;
-        nb.chromeTop = src.chromeTop;
-        nb.chromeBottom = src.chromeBottom;
-        nb.gapAbove = src.gapAbove;
-        nb.items = std::move(moved);
-        nb.sumItems();
         next.blocks.insert(next.blocks.begin() + static_cast<std::ptrdiff_t>(at), std::move(nb));
     }
-    moveTail(page, cut + 1, next, at + 1);
     return true;
 }
 
@@ -248,12 +261,10 @@ void overflowPass(Report& r, const Measure& measure) {
         cut = chosen;
 
         if (blocks[cut].kind == Kind::H2) {
-            std::size_t at = continuationAfter(r, pi, {}, false, measure);
-            moveTail(r.pages[pi], cut, r.pages[pi + 1], at);
+            moveToContinuation(r, pi, cut, {}, false, measure);
         } else {
-            std::string title = continuedTitle(r.pages[pi], cut);
-            std::size_t at = continuationAfter(r, pi, title, !title.empty(), measure);
-            moveTail(r.pages[pi], cut, r.pages[pi + 1], at);
+            const std::string title = continuedTitle(r.pages[pi], cut);
+            moveToContinuation(r, pi, cut, title, !title.empty(), measure);
         }
     }
 }

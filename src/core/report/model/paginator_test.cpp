@@ -43,7 +43,9 @@ struct Builder {
         return b;
     }
     Page& page(std::vector<Block> blocks) {
-        r.pages.push_back(Page{std::move(blocks)});
+        Page p;
+        p.blocks.assign(std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
+        r.pages.push_back(std::move(p));
         return r.pages.back();
     }
 };

@@ -3,6 +3,7 @@
 // paginator works on this alone, so its rules are tested without a window and a batch run paginates
 // exactly like the screen.
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,8 @@ struct Block {
 };
 
 struct Page {
-    std::vector<Block> blocks;
+    // A deque: the paginator cuts a long stream from the front page by page, in linear time.
+    std::deque<Block> blocks;
     bool continuation = false;
     std::string contTitle;  // the section title a continuation page continues
     bool appendix = false;  // holds an appendix step block; set by numbering
