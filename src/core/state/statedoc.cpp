@@ -1,6 +1,5 @@
 #include "core/state/statedoc.h"
 
-#include <regex>
 
 namespace kesto::state {
 
@@ -138,13 +137,26 @@ Parsed parseStateText(std::string_view text) {
     if (first == std::string_view::npos) return {};
     if (text[first] == '{') return parseObject(text.substr(first));
 
-    static const std::regex marker(R"(;[ \t]*(CALC-STATE|HOLTE-STATE|VARLOCK-STATE)[ \t]*)");
-    std::string s(text);
-    std::smatch m;
-    if (!std::regex_search(s, m, marker)) return {};
-    size_t start = static_cast<size_t>(m.position(0) + m.length(0));
+    // The first ";" followed by optional blanks, a marker and optional blanks.
+    static const char* const markers[] = {"CALC-STATE", "HOLTE-STATE", "VARLOCK-STATE"};
+    std::string_view s = text;
+    size_t start = std::string_view::npos;
+    for (size_t semi = s.find(';'); semi != std::string_view::npos && start == std::string_view::npos;
+         semi = s.find(';', semi + 1)) {
+        size_t i = s.find_first_not_of(" \t", semi + 1);
+        if (i == std::string_view::npos) break;
+        for (const char* m : markers) {
+            std::string_view mv(m);
+            if (s.substr(i, mv.size()) == mv) {
+                size_t after = s.find_first_not_of(" \t", i + mv.size());
+                start = after == std::string_view::npos ? s.size() : after;
+                break;
+            }
+        }
+    }
+    if (start == std::string_view::npos) return {};
     size_t eol = s.find_first_of("\r\n", start);
-    std::string_view line = std::string_view(s).substr(start, eol == std::string::npos ? std::string::npos : eol - start);
+    std::string_view line = s.substr(start, eol == std::string_view::npos ? std::string_view::npos : eol - start);
     size_t open = line.find('{');
     size_t close = line.rfind('}');
     if (open == std::string_view::npos || close == std::string_view::npos || close < open) {
@@ -228,7 +240,10 @@ std::string safeName(std::string_view text) {
     for (size_t i = 0; i < text.size() && chars < 80;) {
         unsigned char c = static_cast<unsigned char>(text[i]);
         size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
-        if (i + len > text.size()) len = text.size() - i;
+        // A broken sequence is one byte at a time, so it can never swallow a forbidden character.
+        if (i + len > text.size()) len = 1;
+        for (size_t k = 1; k < len; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) >> 6) != 0x2) len = 1;
         if (len == 1 && std::string_view("\\/:*?\"<>|").find(char(c)) != std::string_view::npos) {
             ++i;
             continue;

@@ -95,6 +95,8 @@ TEST(StateDoc, FileNames) {
     std::string korean;
     for (int i = 0; i < 90; ++i) korean += "가";
     EXPECT_EQ(safeName(korean).size(), 80u * 3u);
+    // A broken UTF-8 lead byte must not carry a forbidden character through (found by fuzzing).
+    EXPECT_EQ(safeName("a\xED\"b/c"), "a\xED" "bc");
     EXPECT_EQ(fileBase("", "기초", "20261213"), "KESTO_기초_20261213");
     EXPECT_EQ(fileBase("", "", "20261213"), "KESTO_20261213");
     EXPECT_EQ(fileBase("물류센터", "기초", "20261213"), "물류센터");

@@ -62,44 +62,72 @@ void StateService::saveFile() {
     m_ui.toast(QFileInfo(f.path).fileName() + ". 내려받기 폴더에 저장했습니다", false);
 }
 
-std::optional<std::string> StateService::readText(const QString& path, bool requireUtf8) {
-    const QString notOurs = QStringLiteral("파일을 열 수 없습니다");
+FileText readFileText(const QString& path, bool requireUtf8) {
+    FileText out;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
-        m_ui.notice(QStringLiteral("파일을 읽을 수 없습니다"), f.errorString());
-        return std::nullopt;
+        out.title = QStringLiteral("파일을 읽을 수 없습니다");
+        out.message = f.errorString();
+        return out;
     }
     if (f.size() > static_cast<qint64>(state::kMaxFileBytes)) {
-        m_ui.notice(notOurs, QStringLiteral("파일이 너무 큽니다. 20 MB 이하의 파일만 엽니다."));
-        return std::nullopt;
+        out.title = QStringLiteral("파일을 열 수 없습니다");
+        out.message = QStringLiteral("파일이 너무 큽니다. 20 MB 이하의 파일만 엽니다.");
+        return out;
     }
     QByteArray bytes = f.read(static_cast<qint64>(state::kMaxFileBytes) + 1);
     std::string text = bytes.toStdString();
     if (requireUtf8 && !state::validUtf8(text)) {
-        m_ui.notice(QStringLiteral("파일을 읽을 수 없습니다"), QStringLiteral("UTF-8 텍스트 파일이 아닙니다."));
-        return std::nullopt;
+        out.title = QStringLiteral("파일을 읽을 수 없습니다");
+        out.message = QStringLiteral("UTF-8 텍스트 파일이 아닙니다.");
+        return out;
     }
-    return text;
+    out.text = std::move(text);
+    return out;
+}
+
+StateFileRead readStateFile(const QString& path) {
+    StateFileRead out;
+    // MGT files may carry the analysis program's legacy code page; their state line is ASCII, so only
+    // a JSON file has to be UTF-8 as a whole.
+    FileText t = readFileText(path, false);
+    if (!t.text) {
+        out.title = t.title;
+        out.message = t.message;
+        return out;
+    }
+    state::Parsed p = state::parseStateText(*t.text);
+    if (p.kind == state::Parsed::Kind::NotOurs) {
+        out.title = QStringLiteral("파일을 열 수 없습니다");
+        out.message = QString(app::kName) + "가 저장한 파일(.json 또는 MGT)이 아닙니다.";
+        return out;
+    }
+    if (p.kind == state::Parsed::Kind::Unreadable) {
+        out.title = QStringLiteral("파일을 읽을 수 없습니다");
+        out.message = q(p.message);
+        return out;
+    }
+    out.ok = true;
+    out.doc = std::move(p.doc);
+    return out;
+}
+
+std::optional<std::string> StateService::readText(const QString& path, bool requireUtf8) {
+    FileText t = readFileText(path, requireUtf8);
+    if (!t.text) m_ui.notice(t.title, t.message);
+    return t.text;
 }
 
 void StateService::openFile(const QString& path) {
     const ModuleRecord* r = m_suite.active();
     ModuleApi* api = m_suite.api();
     if (!r || !api) return;
-    // MGT files may carry the analysis program's legacy code page; their state line is ASCII, so only
-    // a JSON file has to be UTF-8 as a whole.
-    auto text = readText(path, false);
-    if (!text) return;
-    state::Parsed p = state::parseStateText(*text);
-    if (p.kind == state::Parsed::Kind::NotOurs) {
-        m_ui.notice(QStringLiteral("파일을 열 수 없습니다"), QString(app::kName) + "가 저장한 파일(.json 또는 MGT)이 아닙니다.");
+    StateFileRead rd = readStateFile(path);
+    if (!rd.ok) {
+        m_ui.notice(rd.title, rd.message);
         return;
     }
-    if (p.kind == state::Parsed::Kind::Unreadable) {
-        m_ui.notice(QStringLiteral("파일을 읽을 수 없습니다"), q(p.message));
-        return;
-    }
-    Json flat = state::flatFromDoc(p.doc, r->id);
+    Json flat = state::flatFromDoc(rd.doc, r->id);
     try {
         api->setState(flat);
     } catch (...) {

@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "base/json.h"
 
@@ -11,6 +13,23 @@ namespace kesto {
 
 class Suite;
 class SuiteUi;
+
+// A file's text read by the program's rules (size limit, UTF-8 where required); on failure the
+// notice to show instead.
+struct FileText {
+    std::optional<std::string> text;
+    QString title, message;
+};
+FileText readFileText(const QString& path, bool requireUtf8);
+
+// A state file (".json", or an MGT or text file with a state line) read as "불러오기" reads it: the
+// document found, or the notice to show. The desktop and the batch command share it.
+struct StateFileRead {
+    bool ok = false;
+    Json doc;
+    QString title, message;
+};
+StateFileRead readStateFile(const QString& path);
 
 class StateService : public QObject {
     Q_OBJECT
