@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-nanum
   libcpp-httplib-dev qtkeychain-qt6-dev
+  libxlsxwriter-dev libzip-dev zlib1g-dev
 )
 
 missing=()

@@ -3,6 +3,7 @@
 #include <QVBoxLayout>
 
 #include "core/appidentity.h"
+#include "core/export/exporter.h"
 #include "core/gen/genbar.h"
 #include "core/homescreen.h"
 #include "core/hostview.h"
@@ -24,6 +25,7 @@ MainWindow::MainWindow(Suite& suite) {
         auto ops = WindowOps::forWindow(this);
         return ops && ops->openTool(rec);
     });
+    m_host->setTableExporter(xport::tableExporter(suite, *m_host));
 }
 
 }  // namespace kesto::shell

@@ -1,0 +1,179 @@
+#include "core/export/exporter.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/appidentity.h"
+#include "core/dialogs.h"
+#include "core/export/names.h"
+#include "core/export/png.h"
+#include "core/export/tablewidget.h"
+#include "core/export/xlsx.h"
+#include "core/export/zip.h"
+#include "core/fields/common.h"
+#include "core/files.h"
+#include "core/state/statedoc.h"
+#include "core/suite.h"
+
+namespace kesto::xport {
+
+namespace {
+
+QString savedText(const SavedFile& f) { return QFileInfo(f.path).fileName() + ". 내려받기 폴더에 저장했습니다"; }
+
+QString safe(const QString& s) { return QString::fromStdString(state::safeName(s.toStdString())); }
+
+}  // namespace
+
+QString fileBaseOf(const Suite& suite) {
+    const ModuleRecord* r = suite.active();
+    std::string date = QDateTime::currentDateTimeUtc().toString("yyyyMMdd").toStdString();
+    std::string base = state::safeName(
+        state::fileBase(state::trim(COMMON().projName().toStdString()), r ? r->name : std::string(), date));
+    return base.empty() ? QString(app::kName) : QString::fromStdString(base);
+}
+
+Outcome exportTables(const std::vector<NamedTable>& tables, const QString& base) {
+    Outcome out;
+    std::vector<Sheet> sheets;
+    for (const NamedTable& t : tables)
+        if (t.el && t.el->rowCount() > 0) sheets.push_back({t.name.toStdString(), tableOf(t.el)});
+    if (sheets.empty()) {
+        out.message = QStringLiteral("내보낼 표가 없습니다. 해석 (F5) 후 이용하십시오");
+        return out;
+    }
+    Blob book = xlsxBlob(sheets);
+    if (!book.ok) {
+        out.message = book.error;
+        return out;
+    }
+    SavedFile f = saveBlob(book.bytes, base + ".xlsx");
+    if (!f.ok) {
+        out.message = f.error;
+        return out;
+    }
+    out.ok = true;
+    out.path = f.path;
+    out.message = savedText(f);
+    return out;
+}
+
+Outcome exportFigures(const std::vector<NamedSvg>& figs, const QString& base, const Progress& progress) {
+    Outcome out;
+    if (figs.empty()) {
+        out.message = QStringLiteral("저장할 그림이 없습니다. 해석(F5) 후 이용하십시오");
+        return out;
+    }
+    std::vector<std::string> raw;
+    for (size_t i = 0; i < figs.size(); ++i) {
+        QString n = figs[i].name.simplified();
+        raw.push_back(n.isEmpty() ? "그림 " + std::to_string(i + 1) : n.toStdString());
+    }
+    std::vector<std::string> names = uniqueNames(raw);
+    std::vector<ZipEntry> entries;
+    const int total = int(figs.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress) progress(QStringLiteral("그림 PNG %1 / %2 …").arg(i + 1).arg(total));
+        Png png = svgToPng(figs[size_t(i)].svg, 3);
+        if (!png.ok) {
+            ++out.failed;
+            continue;
+        }
+        entries.push_back({base + "_" + safe(QString::fromStdString(names[size_t(i)])) + ".png", png.bytes});
+    }
+    if (entries.empty()) {
+        out.message = QStringLiteral("PNG 변환 실패");
+        return out;
+    }
+    Blob zip = makeZip(entries);
+    if (!zip.ok) {
+        out.message = zip.error;
+        return out;
+    }
+    SavedFile f = saveBlob(zip.bytes, base + "_그림.zip");
+    if (!f.ok) {
+        out.message = f.error;
+        return out;
+    }
+    out.ok = true;
+    out.path = f.path;
+    out.saved = int(entries.size());
+    out.message = QStringLiteral("그림 %1장을 ZIP으로 저장했습니다").arg(out.saved);
+    if (out.failed) out.message += QStringLiteral(" (%1장 변환 실패)").arg(out.failed);
+    return out;
+}
+
+Outcome exportPages(const QList<QImage>& pages, const QString& base, const Progress& progress) {
+    Outcome out;
+    if (pages.isEmpty()) {
+        out.message = QStringLiteral("계산서 쪽이 없습니다");
+        return out;
+    }
+    std::vector<ZipEntry> entries;
+    const int total = int(pages.size());
+    for (int i = 0; i < total; ++i) {
+        if (progress) progress(QStringLiteral("계산서 PNG %1 / %2 쪽 …").arg(i + 1).arg(total));
+        Png png = imageToPng(pages[i]);
+        if (!png.ok) {
+            out.message = QStringLiteral("%1쪽 변환 실패: %2").arg(i + 1).arg(png.error);
+            return out;
+        }
+        entries.push_back({base + "_계산서_" + QStringLiteral("%1").arg(i + 1, 2, 10, QChar('0')) + ".png", png.bytes});
+    }
+    Blob zip = makeZip(entries);
+    if (!zip.ok) {
+        out.message = zip.error;
+        return out;
+    }
+    SavedFile f = saveBlob(zip.bytes, base + "_계산서.zip");
+    if (!f.ok) {
+        out.message = f.error;
+        return out;
+    }
+    out.ok = true;
+    out.path = f.path;
+    out.saved = total;
+    out.message = QStringLiteral("계산서 %1쪽을 ZIP으로 저장했습니다").arg(total);
+    return out;
+}
+
+std::function<void(const std::vector<NamedTable>&)> tableExporter(Suite& suite, SuiteUi& ui) {
+    return [&suite, &ui](const std::vector<NamedTable>& tables) {
+        Outcome o = exportTables(tables, fileBaseOf(suite));
+        ui.toast(o.message, !o.ok);
+    };
+}
+
+void openPngChooser(ModalHost& host, std::function<void()> pages, std::function<void()> figures) {
+    auto* body = new QWidget;
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* hint = new QLabel(QStringLiteral("계산서 쪽 전체 또는 개요도·단면도 그림 전체를 ZIP 한 파일로 저장합니다."), body);
+    hint->setWordWrap(true);
+    v->addWidget(hint);
+    auto* row = new QHBoxLayout;
+    auto* bp = new QPushButton(QStringLiteral("계산서 (ZIP)"), body);
+    bp->setObjectName("png-pages");
+    auto* bf = new QPushButton(QStringLiteral("개요도·단면도 (ZIP)"), body);
+    bf->setObjectName("png-figs");
+    row->addWidget(bp, 1);
+    row->addWidget(bf, 1);
+    v->addLayout(row);
+    ModalHost* h = &host;
+    QObject::connect(bp, &QPushButton::clicked, &host, [h, pages] {
+        h->closeModal();
+        if (pages) pages();
+    });
+    QObject::connect(bf, &QPushButton::clicked, &host, [h, figures] {
+        h->closeModal();
+        if (figures) figures();
+    });
+    host.openModal(QStringLiteral("PNG 저장"), body, 440);
+}
+
+}  // namespace kesto::xport
