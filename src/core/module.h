@@ -91,6 +91,23 @@ public:
     virtual std::vector<ExportItem> exports() = 0;
 };
 
+// The calculation result for the batch command line: the engine's result as JSON, with the status
+// and, when the input is incomplete, the warnings. Modules built on the screen kit offer it.
+struct CalcWarning {
+    std::string key;
+    std::string message;
+};
+struct CalcOutcome {
+    enum class Status { None, Ok, Input } status = Status::None;
+    Json result;  // the engine's toJson; null when the engine gave none
+    std::vector<CalcWarning> warnings;
+};
+class ResultSource {
+public:
+    virtual ~ResultSource() = default;
+    virtual CalcOutcome outcome() const = 0;
+};
+
 struct ModuleRecord {
     std::string id;
     char letter = 0;

@@ -40,9 +40,11 @@ private:
     int m_index;
 };
 
-ReportInfo infoOf(const ModuleRecord* rec) {
+}  // namespace
+
+ReportInfo reportInfoOf(const ModuleRecord* rec, const QString& projName) {
     ReportInfo info;
-    info.projName = COMMON().projName();
+    info.projName = projName;
     if (!rec) return info;
     info.moduleName = QString::fromStdString(rec->name);
     info.version = QString::fromStdString(rec->version);
@@ -50,8 +52,6 @@ ReportInfo infoOf(const ModuleRecord* rec) {
     info.summaryRe = QString::fromStdString(rec->summaryRe);
     return info;
 }
-
-}  // namespace
 
 ReportView::ReportView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(suite) {
     setObjectName("reportview");
@@ -138,7 +138,7 @@ void ReportView::rebuild() {
         QSignalBlocker block(m_pgno);
         m_pgno->setChecked(storedPageNumbers());
     }
-    m_kit = std::make_unique<ReportKit>(mode, infoOf(rec));
+    m_kit = std::make_unique<ReportKit>(mode, reportInfoOf(rec, COMMON().projName()));
     m_kit->setPageNumbers(m_pgno->isChecked());
     api->renderReport(*m_kit);
     // A module that forgot to finalize still gets numbered pages.

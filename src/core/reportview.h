@@ -14,6 +14,11 @@ namespace kesto {
 
 class Suite;
 class ReportKit;
+struct ModuleRecord;
+struct ReportInfo;
+
+// Who a report belongs to: the module's names, version and summary titles, and the project name.
+ReportInfo reportInfoOf(const ModuleRecord* rec, const QString& projName);
 
 class ReportView : public QWidget {
     Q_OBJECT
@@ -30,6 +35,8 @@ public:
     bool printTo(QPrinter& printer);
     // "PNG": the pages as images in the download folder; returns the paths written.
     QStringList savePngs();
+    // The print dialog, then printing (the "PDF" button and Ctrl+P in the report view).
+    void choosePrint();
 
 signals:
     // A line for the user: file written, or what went wrong.
@@ -38,7 +45,6 @@ signals:
 private:
     void buildBar();
     void buildPages();
-    void choosePrint();
 
     Suite& m_suite;
     QWidget* m_bar = nullptr;

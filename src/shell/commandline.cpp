@@ -4,6 +4,8 @@
 
 #include "core/appidentity.h"
 #include "modules/enginecommands.h"
+#include "shell/batch.h"
+#include "shell/desktop.h"
 
 namespace kesto::shell {
 
@@ -44,6 +46,40 @@ Invocation parseArguments(const std::vector<std::string>& args) {
         inv.engineArgs.assign(args.begin() + 2, args.end());
         return inv;
     }
+    if (a == "calc" || a == "report") {
+        const bool report = a == "report";
+        inv.kind = report ? Invocation::Kind::Report : Invocation::Kind::Calc;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string& x = args[i];
+            auto value = [&]() -> const std::string* {
+                if (i + 1 >= args.size() || args[i + 1].empty()) return nullptr;
+                return &args[++i];
+            };
+            if (x == "--module") {
+                const std::string* v = value();
+                if (!v) return fail("--module 뒤에 모듈 id를 적으십시오.");
+                inv.moduleId = *v;
+            } else if (report && x == "-o") {
+                const std::string* v = value();
+                if (!v) return fail("-o 뒤에 PDF 파일 이름을 적으십시오.");
+                inv.out = *v;
+            } else if (report && x == "--png") {
+                const std::string* v = value();
+                if (!v) return fail("--png 뒤에 폴더를 적으십시오.");
+                inv.pngDir = *v;
+            } else if (report && x == "--summary") {
+                inv.summary = true;
+            } else if (report && x == "--no-page-numbers") {
+                inv.noPageNumbers = true;
+            } else if (inv.file.empty() && !x.empty() && x[0] != '-') {
+                inv.file = x;
+            } else {
+                return fail("알 수 없는 인수입니다: " + x + " (kesto --help)");
+            }
+        }
+        if (inv.file.empty()) return fail(a + " 뒤에 상태 파일(.json, .mgt, .txt)을 적으십시오.");
+        return inv;
+    }
     return fail("알 수 없는 인수입니다: " + a + " (kesto --help)");
 }
 
@@ -54,6 +90,11 @@ std::string helpText() {
                     "  kesto --tool ID            도구 모듈 하나를 자기 창으로 연다\n"
                     "  kesto engine NAME [--verify]\n"
                     "                             계산 엔진: 표준 입력의 JSON 을 계산해 JSON 으로 출력\n"
+                    "  kesto calc FILE [--module ID]\n"
+                    "                             상태 파일을 계산해 결과를 JSON 으로 출력\n"
+                    "  kesto report FILE [-o OUT.pdf] [--png DIR] [--summary] [--no-page-numbers] [--module ID]\n"
+                    "                             창 없이 계산서를 PDF·PNG 로 저장 (-o 가 없으면 내려받기 폴더)\n"
+                    "                             종료 코드: 0 결과, 2 입력미완(경고는 표준 오류), 1 읽을 수 없는 파일\n"
                     "  kesto --version            버전\n"
                     "  kesto --help               이 도움말\n";
     auto cmds = engineCommands();
@@ -69,6 +110,31 @@ int runEngine(const Invocation& inv) {
         if (c.name == inv.engine) return c.run(inv.engineArgs, std::cin, std::cout, std::cerr);
     std::cerr << "알 수 없는 엔진입니다: " << inv.engine << " (kesto --help)\n";
     return 1;
+}
+
+int kestoMain(int argc, char** argv, const Registrar& registrar) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Invocation inv = parseArguments(args);
+    switch (inv.kind) {
+    case Invocation::Kind::Error:
+        std::cerr << inv.error << "\n";
+        return 1;
+    case Invocation::Kind::Version:
+        std::cout << app::kName << " " << app::kVersion << "\n";
+        return 0;
+    case Invocation::Kind::Help:
+        std::cout << helpText();
+        return 0;
+    case Invocation::Kind::Engine:
+        return runEngine(inv);
+    case Invocation::Kind::Calc:
+    case Invocation::Kind::Report:
+        return runBatch(inv, argv[0], registrar);
+    case Invocation::Kind::Home:
+    case Invocation::Kind::Tool:
+        break;
+    }
+    return runDesktop(argc, argv, inv, registrar);
 }
 
 }  // namespace kesto::shell

@@ -1,17 +1,32 @@
 #pragma once
 // The command line of the one kesto binary: the desktop program, a tool in its own window, the
 // engines, and the version and help texts.
+#include <functional>
 #include <string>
 #include <vector>
 
+namespace kesto {
+class Suite;
+}
+
 namespace kesto::shell {
 
+// Registers the modules a program offers: the product's list, or that list plus test modules.
+using Registrar = std::function<void(Suite&)>;
+
 struct Invocation {
-    enum class Kind { Home, Tool, Engine, Version, Help, Error } kind = Kind::Home;
+    enum class Kind { Home, Tool, Engine, Calc, Report, Version, Help, Error } kind = Kind::Home;
     std::string toolId;                  // Tool
     std::string engine;                  // Engine
     std::vector<std::string> engineArgs; // Engine: the arguments after the engine's name
     std::string error;                   // Error: the one-line Korean message
+    // Calc, Report
+    std::string file;
+    std::string moduleId;                // --module; empty: the one module the state file names
+    std::string out;                     // Report: -o OUT.pdf
+    std::string pngDir;                  // Report: --png DIR
+    bool summary = false;                // Report: --summary
+    bool noPageNumbers = false;          // Report: --no-page-numbers
 };
 
 Invocation parseArguments(const std::vector<std::string>& args);
@@ -20,5 +35,9 @@ std::string helpText();
 
 // Runs `kesto engine NAME …` without starting the window system.
 int runEngine(const Invocation& inv);
+
+// The whole program: parses the arguments and runs the desktop, a tool, an engine or a batch command
+// with the modules the registrar gives.
+int kestoMain(int argc, char** argv, const Registrar& registrar);
 
 }  // namespace kesto::shell

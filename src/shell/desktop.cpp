@@ -28,9 +28,9 @@ void startCore(Suite& suite) {
     suite.seedSeenMap();
 }
 
-int runDesktop(int argc, char** argv, const Invocation& inv) {
+int runDesktop(int argc, char** argv, const Invocation& inv, const Registrar& registrar) {
     Suite& suite = SUITE();
-    registerModules(suite);
+    registrar(suite);
     // An unknown, gated or non-tool id is refused before any window exists.
     const ModuleRecord* tool = inv.kind == Invocation::Kind::Tool ? suite.record(inv.toolId) : nullptr;
     if (inv.kind == Invocation::Kind::Tool && (!tool || !tool->ready() || !tool->isTool())) {

@@ -12,6 +12,6 @@ void setApplicationIdentity();
 void startCore(Suite& suite);
 
 // Starts the window system and runs the desktop program until its last window closes.
-int runDesktop(int argc, char** argv, const Invocation& inv);
+int runDesktop(int argc, char** argv, const Invocation& inv, const Registrar& registrar);
 
 }  // namespace kesto::shell

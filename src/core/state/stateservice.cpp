@@ -29,6 +29,12 @@ Json overlay(Json base, const Json& data) {
 }
 }  // namespace
 
+QString fileBaseOf(const ModuleRecord* active) {
+    std::string date = QDateTime::currentDateTimeUtc().toString("yyyyMMdd").toStdString();
+    std::string base = state::safeName(state::fileBase(state::trim(COMMON().projName().toStdString()), active ? active->name : std::string(), date));
+    return base.empty() ? QString(app::kName) : q(base);
+}
+
 StateService::StateService(Suite& suite, SuiteUi& ui, QObject* parent) : QObject(parent), m_suite(suite), m_ui(ui) {}
 
 QString StateService::nowUtc() { return QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ss"); }
@@ -50,10 +56,7 @@ void StateService::saveFile() {
     ModuleApi* api = m_suite.api();
     if (!r || !api) return;
     Json doc = buildDoc();
-    std::string date = QDateTime::currentDateTimeUtc().toString("yyyyMMdd").toStdString();
-    std::string base = state::safeName(state::fileBase(state::trim(COMMON().projName().toStdString()), r->name, date));
-    if (base.empty()) base = app::kName;
-    SavedFile f = saveBlob(QByteArray::fromStdString(doc.dump(2)), q(base) + ".json");
+    SavedFile f = saveBlob(QByteArray::fromStdString(doc.dump(2)), fileBaseOf(r) + ".json");
     if (!f.ok) {
         m_ui.toast(f.error, true);
         return;

@@ -13,6 +13,11 @@ namespace kesto {
 
 class Suite;
 class SuiteUi;
+struct ModuleRecord;
+
+// The base of every file name the program proposes: the project name, or the suite name, the
+// module's name and today's UTC date; made safe for file systems.
+QString fileBaseOf(const ModuleRecord* active);
 
 // A file's text read by the program's rules (size limit, UTF-8 where required); on failure the
 // notice to show instead.

@@ -1,0 +1,1041 @@
+#include "core/kit/screenkit.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QSvgRenderer>
+#include <QTableWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "core/appidentity.h"
+#include "core/moduleroot.h"
+#include "core/report/model/symbols.h"
+#include "core/settingsstore.h"
+
+namespace kesto::kit {
+
+namespace {
+
+const char* kNoSym = "nosym";
+
+std::string utf8(const QString& s) { return s.toStdString(); }
+
+void markNoSym(QWidget* w) { w->setProperty(kNoSym, true); }
+
+bool underNoSym(QWidget* w) {
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->property(kNoSym).toBool()) return true;
+    return false;
+}
+
+QString symRich(const QString& text) {
+    const std::string t = utf8(text);
+    return QString::fromStdString(Qt::mightBeRichText(text) ? report::symHtml(t) : report::symText(t));
+}
+
+// Table cells typeset as the labels are; the item keeps its plain text for export and comparison.
+class SymDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        opt.widget->style()->drawControl(QStyle::CE_ItemViewItem, &opt, p, opt.widget);
+        QTextDocument d;
+        d.setDefaultFont(opt.font);
+        d.setDocumentMargin(2);
+        d.setHtml(QStringLiteral("<div align=\"center\">%1</div>").arg(symRich(text)));
+        d.setTextWidth(opt.rect.width());
+        p->save();
+        p->translate(opt.rect.left(), opt.rect.top() + std::max(0.0, (opt.rect.height() - d.size().height()) / 2));
+        d.drawContents(p);
+        p->restore();
+    }
+};
+
+// A drawing on screen at its own size (never wider than the output allows).
+class SvgView : public QWidget {
+public:
+    explicit SvgView(const QString& svg) : m_r(svg.toUtf8()) {
+        QSize s = m_r.isValid() ? m_r.defaultSize() : QSize();
+        if (s.isValid()) setFixedSize(s.boundedTo(QSize(900, 700)));
+    }
+    bool valid() const { return m_r.isValid(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        m_r.render(&p, QRectF(rect()));
+    }
+
+private:
+    QSvgRenderer m_r;
+};
+
+QString cardStyle() {
+    return QStringLiteral("QFrame#kitcard { border: 1px solid #d4d4d8; border-radius: 8px; background: palette(base); }");
+}
+
+QLabel* badge(QWidget* parent) {
+    auto* b = new QLabel(parent);
+    b->setObjectName("kitbadge");
+    b->setAlignment(Qt::AlignCenter);
+    b->setFixedSize(20, 20);
+    b->setStyleSheet(QStringLiteral("background:#111;color:#fff;border-radius:10px;font-weight:bold;font-size:11px"));
+    return b;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- symbols
+
+void typesetTree(QWidget* w) {
+    if (!w) return;
+    QList<QLabel*> labels = w->findChildren<QLabel*>();
+    if (auto* self = qobject_cast<QLabel*>(w)) labels.prepend(self);
+    for (QLabel* l : labels) {
+        if (underNoSym(l)) continue;
+        const QString text = l->text();
+        if (text.isEmpty() || l->property("symDone").toString() == text) continue;
+        const QString rich = symRich(text);
+        // Only a text that holds a symbol changes; any other keeps its format (a plain "<" stays plain).
+        if (rich.contains(QStringLiteral("<sub>")) && rich != text) {
+            l->setTextFormat(Qt::RichText);
+            l->setText(rich);
+        }
+        l->setProperty("symDone", l->text());
+    }
+}
+
+// ---------------------------------------------------------------- help
+
+HelpButton::HelpButton(const QString& key, std::function<void(HelpButton*)> open, QWidget* parent)
+    : QWidget(parent), m_key(key) {
+    setObjectName(QStringLiteral("help-") + key);
+    markNoSym(this);
+    auto* h = new QHBoxLayout(this);
+    h->setContentsMargins(0, 0, 0, 0);
+    m_button = new QToolButton(this);
+    m_button->setText(QStringLiteral("?"));
+    m_button->setFixedSize(18, 18);
+    m_button->setFocusPolicy(Qt::TabFocus);
+    h->addWidget(m_button);
+    setHighlight(0);
+    QObject::connect(m_button, &QToolButton::clicked, this, [this, open] {
+        // A click toggles: an open popup of this button closes.
+        if (m_highlight > 0) {
+            if (auto* p = window()->findChild<HelpPopup*>()) p->closeNow();
+            return;
+        }
+        open(this);
+    });
+    // Hover and focus open the popup; leaving starts the close timer.
+    struct Filter : QObject {
+        HelpButton* b;
+        std::function<void(HelpButton*)> open;
+        Filter(HelpButton* b, std::function<void(HelpButton*)> o) : QObject(b), b(b), open(std::move(o)) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            switch (e->type()) {
+            case QEvent::Enter:
+            case QEvent::FocusIn:
+                if (b->highlight() == 0) open(b);
+                else if (auto* p = b->window()->findChild<HelpPopup*>()) p->showFor(b, {}, {}, -1);
+                break;
+            case QEvent::Leave:
+            case QEvent::FocusOut:
+                if (auto* p = b->window()->findChild<HelpPopup*>(); p && p->owner() == b) p->closeSoon();
+                break;
+            default: break;
+            }
+            return false;
+        }
+    };
+    m_button->installEventFilter(new Filter(this, open));
+}
+
+void HelpButton::setHighlight(int stage) {
+    m_highlight = stage;
+    static const char* styles[] = {"", "background:#f97316;color:#fff;border-radius:9px",
+                                   "background:#fdba74;color:#111;border-radius:9px",
+                                   "background:#fed7aa;color:#111;border-radius:9px"};
+    m_button->setStyleSheet(QString::fromLatin1(styles[std::clamp(stage, 0, 3)]));
+}
+
+HelpPopup::HelpPopup(QWidget* window) : QFrame(window) {
+    setObjectName("kithelp");
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setStyleSheet(QStringLiteral("QFrame#kithelp{background:palette(base);border:1px solid #a1a1aa;border-radius:6px}"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(12, 10, 12, 10);
+    m_title = new QLabel(this);
+    m_title->setStyleSheet(QStringLiteral("font-weight:bold"));
+    m_body = new QLabel(this);
+    m_body->setWordWrap(true);
+    m_body->setTextFormat(Qt::RichText);
+    v->addWidget(m_title);
+    v->addWidget(m_body);
+    m_close = new QTimer(this);
+    m_close->setSingleShot(true);
+    m_close->setInterval(140);
+    connect(m_close, &QTimer::timeout, this, &HelpPopup::closeNow);
+    m_hl1 = new QTimer(this);
+    m_hl1->setSingleShot(true);
+    m_hl1->setInterval(600);
+    m_hl2 = new QTimer(this);
+    m_hl2->setSingleShot(true);
+    m_hl2->setInterval(1400);
+    connect(m_hl1, &QTimer::timeout, this, [this] {
+        if (m_owner) m_owner->setHighlight(2);
+    });
+    connect(m_hl2, &QTimer::timeout, this, [this] {
+        if (m_owner) m_owner->setHighlight(3);
+    });
+    hide();
+}
+
+QString HelpPopup::title() const { return m_plainTitle; }
+
+void HelpPopup::showFor(HelpButton* b, const QString& title, const QString& body, int panelLeft) {
+    m_close->stop();
+    if (panelLeft < 0) return;  // pointer came back: only keep it open
+    if (m_owner && m_owner != b) m_owner->setHighlight(0);
+    m_owner = b;
+    m_plainTitle = title;
+    m_title->setText(title);
+    m_body->setText(body);
+    typesetTree(this);
+    QWidget* win = parentWidget();
+    const QPoint tl = b->mapTo(win, QPoint(0, 0));
+    const Rect br{tl.x(), tl.y(), b->width(), b->height()};
+    const int belowW = std::min(kHelpMaxWidth, std::max(260, win->width() - 2 * kHelpMargin));
+    const int besideW = std::min(kHelpMaxWidth, panelLeft - 2 * kHelpMargin);
+    const int w = panelLeft >= kHelpBesideMin ? besideW : belowW;
+    setFixedWidth(w);
+    adjustSize();
+    const int h = heightForWidth(w) > 0 ? heightForWidth(w) : sizeHint().height();
+    Placement p = placeHelp(br, panelLeft, win->width(), win->height(), h, belowW);
+    setGeometry(p.x, p.y, p.width, h);
+    raise();
+    show();
+    b->setHighlight(1);
+    m_hl1->start();
+    m_hl2->start();
+    qApp->installEventFilter(this);
+}
+
+void HelpPopup::closeSoon() { m_close->start(); }
+
+void HelpPopup::closeNow() {
+    m_close->stop();
+    m_hl1->stop();
+    m_hl2->stop();
+    if (m_owner) m_owner->setHighlight(0);
+    m_owner = nullptr;
+    qApp->removeEventFilter(this);
+    hide();
+}
+
+void HelpPopup::enterEvent(QEnterEvent*) { m_close->stop(); }
+void HelpPopup::leaveEvent(QEvent*) { closeSoon(); }
+
+bool HelpPopup::eventFilter(QObject* obj, QEvent* ev) {
+    if (!isVisible()) return false;
+    if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape) {
+        closeNow();
+        return false;
+    }
+    if (ev->type() == QEvent::MouseButtonPress) {
+        auto* w = qobject_cast<QWidget*>(obj);
+        // A click on the popup or on its own button is not "elsewhere" (the button toggles itself).
+        bool inside = w && (w == this || isAncestorOf(w) || (m_owner && (w == m_owner || m_owner->isAncestorOf(w))));
+        if (!inside) closeNow();
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------- kit module
+
+KitModule::KitModule(ModuleRoot& root, const ModuleRecord& rec, Schema schema, QString settingsKey)
+    : m_root(root), m_rec(rec), m_schema(std::move(schema)), m_key(std::move(settingsKey)) {
+    m_rec.mount = nullptr;
+    m_rec.dialog = nullptr;
+}
+
+KitModule::~KitModule() = default;
+
+void KitModule::start() {
+    Json stored;
+    if (auto text = SettingsStore::instance().get(m_key)) stored = Json::parse(utf8(*text), nullptr, false);
+    // An unreadable record leaves the defaults.
+    if (!stored.is_object()) stored = Json::object();
+    if (stored.contains("ver") && stored["ver"].is_number_integer() && stored["ver"].get<int>() != m_schema.ver) {
+        try {
+            upgrade(stored, stored["ver"].get<int>());
+        } catch (...) {
+            stored = Json::object();
+        }
+    }
+    m_S = loadState(m_schema, stored);
+
+    for (QWidget* host : {m_root.inputPanel(), m_root.outputArea()})
+        if (!host->layout()) {
+            auto* l = new QVBoxLayout(host);
+            l->setContentsMargins(0, 0, 0, 0);
+        }
+    rebuildPanel();
+    redraw();
+}
+
+double KitModule::num(const std::string& key) const {
+    if (!m_S.contains(key) || !m_S[key].is_number()) return std::nan("");
+    return m_S[key].get<double>();
+}
+
+std::string KitModule::currentSignature() const { return signature(m_schema, m_S, extraSignature()); }
+
+void KitModule::save() {
+    // The whole record, ui included, so open sections survive a restart.
+    SettingsStore::instance().set(m_key, q(m_S.dump()));
+}
+
+void KitModule::update() {
+    save();
+    if (m_calc.done) {
+        saved = false;
+        m_calc.invalid = currentSignature() != m_calc.isig;
+    }
+    redraw();
+}
+
+void KitModule::setValue(const std::string& key, const Json& value) {
+    m_S[key] = value;
+    update();
+}
+
+void KitModule::calc() {
+    m_R = runCalculation([this] { return compute(withoutUi(m_S)); });
+    m_calc.done = true;
+    m_calc.invalid = false;
+    m_calc.isig = currentSignature();
+    saved = false;
+    redraw();
+}
+
+Json KitModule::getState() const { return withoutUi(m_S); }
+
+void KitModule::setState(const Json& flat) {
+    m_R = Outcome{};
+    m_calc = CalcStatus{};
+    Json ui = m_S.contains("ui") ? m_S["ui"] : Json();
+    m_S = loadState(m_schema, flat, ui);
+    rebuildPanel();
+    update();
+}
+
+void KitModule::setCommon(const Json& common) {
+    if (common.is_object() && common.contains("projName") && common["projName"].is_string())
+        m_projName = q(common["projName"].get<std::string>());
+    rebuildPanel();
+}
+
+bool KitModule::hasResult() const { return m_calc.done && m_R.status == Status::Ok; }
+
+ReportCheck KitModule::canReport() const {
+    if (!m_calc.done) return {false, QStringLiteral("해석(F5)을 먼저 실행하세요")};
+    if (m_R.status != Status::Ok) return {false, QStringLiteral("입력을 완성한 뒤 계산서를 만들 수 있습니다")};
+    return {true, {}};
+}
+
+std::vector<NamedSvg> KitModule::figs() {
+    if (!hasResult()) return {};
+    return drawings();
+}
+
+CalcOutcome KitModule::outcome() const {
+    CalcOutcome o;
+    o.status = m_R.status == Status::Ok ? CalcOutcome::Status::Ok
+             : m_R.status == Status::Input ? CalcOutcome::Status::Input
+                                           : CalcOutcome::Status::None;
+    o.result = m_R.result;
+    for (const auto& w : m_R.warnings) o.warnings.push_back({w.key, w.message});
+    return o;
+}
+
+QWidget* KitModule::row(const std::string& key) const {
+    auto it = m_rows.find(key);
+    return it == m_rows.end() ? nullptr : it->second;
+}
+
+QWidget* KitModule::input(const std::string& key) const {
+    auto it = m_inputs.find(key);
+    return it == m_inputs.end() ? nullptr : it->second;
+}
+
+HelpPopup* KitModule::helpPopup() const { return m_popup; }
+
+// ---------------------------------------------------------------- panel
+
+void KitModule::rebuildPanel() {
+    QScrollArea* scroll = nullptr;
+    for (QWidget* p = m_root.inputPanel(); p && !scroll; p = p->parentWidget()) scroll = qobject_cast<QScrollArea*>(p);
+    const int keep = scroll ? scroll->verticalScrollBar()->value() : 0;
+    if (m_popup) m_popup->closeNow();
+    delete m_panelBody;
+    m_rows.clear();
+    m_inputs.clear();
+    m_cards.clear();
+    m_panelBody = new QWidget(m_root.inputPanel());
+    m_panelBody->setObjectName("kitpanel");
+    auto* v = new QVBoxLayout(m_panelBody);
+    v->setContentsMargins(10, 10, 10, 10);
+    v->setSpacing(10);
+    m_root.inputPanel()->layout()->addWidget(m_panelBody);
+    m_target = nullptr;
+    m_building = true;
+    try {
+        buildPanel();
+    } catch (...) {
+    }
+    m_building = false;
+    v->addStretch(1);
+    numberCards();
+    markInputs();
+    typesetTree(m_panelBody);
+    if (scroll) {
+        // The rebuilt panel is laid out before the old position is restored.
+        m_panelBody->adjustSize();
+        scroll->widget()->adjustSize();
+        scroll->verticalScrollBar()->setValue(keep);
+    }
+}
+
+QFrame* KitModule::card(const QString& title) {
+    auto* c = new QFrame(m_panelBody);
+    c->setObjectName("kitcard");
+    c->setStyleSheet(cardStyle());
+    auto* v = new QVBoxLayout(c);
+    v->setContentsMargins(10, 8, 10, 10);
+    v->setSpacing(6);
+    auto* head = new QHBoxLayout;
+    head->addWidget(badge(c));
+    auto* t = new QLabel(title, c);
+    t->setObjectName("kitcardtitle");
+    t->setStyleSheet(QStringLiteral("font-weight:bold"));
+    head->addWidget(t, 1);
+    v->addLayout(head);
+    static_cast<QVBoxLayout*>(m_panelBody->layout())->addWidget(c);
+    m_target = v;
+    m_cards.push_back(c);
+    // Hiding or showing a card renumbers the others, so numbers never leave a gap.
+    struct Renumber : QObject {
+        KitModule* k;
+        Renumber(QObject* p, KitModule* k) : QObject(p), k(k) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent) k->numberCards();
+            return false;
+        }
+    };
+    c->installEventFilter(new Renumber(c, this));
+    return c;
+}
+
+void KitModule::numberCards() {
+    int n = 0;
+    for (QFrame* c : m_cards) {
+        if (c->isHidden()) continue;
+        if (auto* b = c->findChild<QLabel*>("kitbadge")) b->setText(QString::number(++n));
+    }
+}
+
+QWidget* KitModule::labelled(const std::string& key, const QString& label, const QString& sub, QWidget* field,
+                             const QString& unit, bool compact) {
+    QWidget* parent = m_target ? m_target->parentWidget() : m_panelBody.data();
+    auto* row = new QWidget(parent);
+    row->setObjectName(q("row-" + key));
+    auto* lab = new QLabel(label, row);
+    lab->setObjectName("rowlabel");
+    auto* help = new HelpButton(q(key), [this](HelpButton* b) { openHelp(b); }, row);
+    QLabel* subl = nullptr;
+    if (!sub.isEmpty()) {
+        subl = new QLabel(sub, row);
+        subl->setObjectName("rowsub");
+        subl->setStyleSheet(QStringLiteral("color:#71717a;font-size:11px"));
+    }
+    QLabel* unitl = unit.isEmpty() ? nullptr : new QLabel(unit, row);
+    if (unitl) unitl->setObjectName("rowunit");
+    field->setParent(row);
+    markNoSym(field);
+    if (compact) {
+        auto* h = new QHBoxLayout(row);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(lab);
+        h->addWidget(help);
+        h->addStretch(1);
+        h->addWidget(field);
+        if (unitl) h->addWidget(unitl);
+    } else {
+        auto* v = new QVBoxLayout(row);
+        v->setContentsMargins(0, 0, 0, 0);
+        v->setSpacing(2);
+        auto* top = new QHBoxLayout;
+        top->addWidget(lab);
+        top->addWidget(help);
+        top->addStretch(1);
+        v->addLayout(top);
+        if (subl) v->addWidget(subl);
+        auto* bottom = new QHBoxLayout;
+        bottom->addWidget(field, 1);
+        if (unitl) bottom->addWidget(unitl);
+        v->addLayout(bottom);
+    }
+    if (m_target)
+        m_target->addWidget(row);
+    else
+        static_cast<QVBoxLayout*>(m_panelBody->layout())->addWidget(row);
+    m_rows[key] = row;
+    m_inputs[key] = field;
+    return row;
+}
+
+namespace {
+QString numberText(const Json& v) {
+    if (v.is_null()) return {};
+    if (v.is_number_integer()) return QString::number(v.get<long long>());
+    if (v.is_number()) return QString::number(v.get<double>(), 'g', 12);
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
+}
+}  // namespace
+
+QWidget* KitModule::numberRow(const std::string& key, const QString& label, const QString& unit, NumberOpts o) {
+    auto* e = new QLineEdit;
+    e->setObjectName(q("in-" + key));
+    e->setText(numberText(m_S.value(key, Json())));
+    e->setAlignment(Qt::AlignRight);
+    const FieldSpec* f = m_schema.field(key);
+    const bool blank = f && f->allowBlank;
+    QObject::connect(e, &QLineEdit::textEdited, e, [this, key, blank](const QString& t) {
+        m_S[key] = numberFromText(utf8(t), blank);
+        update();
+    });
+    // Arrow keys step the value within its limits.
+    struct Step : QObject {
+        KitModule* k;
+        std::string key;
+        NumberOpts o;
+        Step(QObject* p, KitModule* k, std::string key, NumberOpts o) : QObject(p), k(k), key(std::move(key)), o(o) {}
+        bool eventFilter(QObject* obj, QEvent* ev) override {
+            if (ev->type() != QEvent::KeyPress) return false;
+            int key_ = static_cast<QKeyEvent*>(ev)->key();
+            if (key_ != Qt::Key_Up && key_ != Qt::Key_Down) return false;
+            double v = k->num(key);
+            if (!std::isfinite(v)) v = 0;
+            v += key_ == Qt::Key_Up ? o.step : -o.step;
+            if (o.min) v = std::max(v, *o.min);
+            if (o.max) v = std::min(v, *o.max);
+            v = std::round(v * 1e9) / 1e9;
+            auto* e = static_cast<QLineEdit*>(obj);
+            e->setText(QString::number(v, 'g', 12));
+            emit e->textEdited(e->text());
+            return true;
+        }
+    };
+    e->installEventFilter(new Step(e, this, key, o));
+    if (o.min || o.max)
+        e->setToolTip(QStringLiteral("%1 ~ %2").arg(o.min ? QString::number(*o.min) : QString(),
+                                                    o.max ? QString::number(*o.max) : QString()));
+    return labelled(key, label, o.sub, e, unit, false);
+}
+
+QWidget* KitModule::compactRow(const std::string& key, const QString& label, const QString& unit, NumberOpts o) {
+    QWidget* r = numberRow(key, label, unit, o);
+    // Re-lay the same parts on one line.
+    auto* e = static_cast<QLineEdit*>(input(key));
+    e->setFixedWidth(90);
+    auto* lab = r->findChild<QLabel*>("rowlabel");
+    auto* help = r->findChild<HelpButton*>();
+    auto* unitl = r->findChild<QLabel*>("rowunit");
+    delete r->layout();
+    auto* h = new QHBoxLayout(r);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(lab);
+    h->addWidget(help);
+    h->addStretch(1);
+    h->addWidget(e);
+    if (unitl) h->addWidget(unitl);
+    if (auto* sub = r->findChild<QLabel*>("rowsub")) sub->hide();
+    return r;
+}
+
+QWidget* KitModule::choiceRow(const std::string& key, const QString& label) {
+    auto* c = new QComboBox;
+    c->setObjectName(q("in-" + key));
+    const FieldSpec* f = m_schema.field(key);
+    if (f)
+        for (const Option& o : f->options) {
+            c->addItem(q(o.label));
+            if (sameOption(o.value, m_S.value(key, Json()))) c->setCurrentIndex(c->count() - 1);
+        }
+    QObject::connect(c, &QComboBox::currentIndexChanged, c, [this, key, f](int i) {
+        if (!f || i < 0 || i >= static_cast<int>(f->options.size())) return;
+        const Json& v = f->options[static_cast<std::size_t>(i)].value;
+        // The option's value as a list gives it: numbers stay numbers unless the row keeps texts.
+        m_S[key] = v.is_string() ? choiceValue(v.get<std::string>(), f->keepText) : v;
+        update();
+    });
+    return labelled(key, label, {}, c, {}, false);
+}
+
+QWidget* KitModule::textRow(const std::string& key, const QString& label, const QString& placeholder) {
+    auto* e = new QLineEdit;
+    e->setObjectName(q("in-" + key));
+    e->setPlaceholderText(placeholder);
+    const Json v = m_S.value(key, Json(""));
+    e->setText(v.is_string() ? q(v.get<std::string>()) : QString());
+    QObject::connect(e, &QLineEdit::textEdited, e, [this, key](const QString& t) {
+        m_S[key] = utf8(t);
+        update();
+    });
+    return labelled(key, label, {}, e, {}, false);
+}
+
+QWidget* KitModule::segmentedRow(const std::string& key, const QString& label, bool rebuild) {
+    auto* box = new QWidget;
+    box->setObjectName(q("in-" + key));
+    auto* h = new QHBoxLayout(box);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    auto* group = new QButtonGroup(box);
+    group->setExclusive(true);
+    const FieldSpec* f = m_schema.field(key);
+    int i = 0;
+    for (const Option& o : f ? f->options : std::vector<Option>{}) {
+        auto* b = new QPushButton(q(o.label), box);
+        b->setCheckable(true);
+        b->setChecked(sameOption(o.value, m_S.value(key, Json())));
+        b->setStyleSheet(QStringLiteral("QPushButton:checked{background:#111;color:#fff}"));
+        group->addButton(b, i++);
+        h->addWidget(b);
+    }
+    QObject::connect(group, &QButtonGroup::idClicked, box, [this, key, f, rebuild](int id) {
+        if (!f || id < 0 || id >= static_cast<int>(f->options.size())) return;
+        m_S[key] = f->options[static_cast<std::size_t>(id)].value;
+        // Rebuilding destroys this button; do it once the click has finished.
+        if (rebuild)
+            QTimer::singleShot(0, m_panelBody, [this] {
+                rebuildPanel();
+                update();
+            });
+        else
+            update();
+    });
+    return labelled(key, label, {}, box, {}, false);
+}
+
+QWidget* KitModule::checkRow(const std::string& key, const QString& label) {
+    auto* c = new QCheckBox;
+    c->setObjectName(q("in-" + key));
+    const bool on = m_S.value(key, Json(false)).is_boolean() && m_S[key].get<bool>();
+    c->setChecked(on);
+    QWidget* r = labelled(key, label, {}, c, {}, true);
+    // The check box leads the row.
+    auto* h = static_cast<QHBoxLayout*>(r->layout());
+    h->removeWidget(c);
+    h->insertWidget(0, c);
+    auto dim = [r, c] {
+        if (auto* l = r->findChild<QLabel*>("rowlabel"))
+            l->setStyleSheet(c->isChecked() ? QString() : QStringLiteral("color:#a1a1aa"));
+    };
+    dim();
+    QObject::connect(c, &QCheckBox::toggled, c, [this, key, dim](bool v) {
+        dim();
+        m_S[key] = v;
+        update();
+    });
+    return r;
+}
+
+QWidget* KitModule::pairs(QWidget* left, QWidget* right) {
+    QWidget* parent = left->parentWidget();
+    auto* row = new QWidget(parent);
+    row->setObjectName("kitpair");
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(10);
+    QLayout* into = m_target ? static_cast<QLayout*>(m_target) : m_panelBody->layout();
+    into->removeWidget(left);
+    into->removeWidget(right);
+    h->addWidget(left, 1);
+    h->addWidget(right, 1);
+    into->addWidget(row);
+    return row;
+}
+
+// ---------------------------------------------------------------- help
+
+void KitModule::openHelp(HelpButton* b) {
+    QWidget* win = m_root.window();
+    auto* popup = win->findChild<HelpPopup*>();
+    if (!popup) popup = new HelpPopup(win);
+    m_popup = popup;
+    const QString key = b->key();
+    // The row's own label text, without buttons and sub-labels; else the map title; else the key.
+    QString title;
+    if (QWidget* row = this->row(utf8(key)))
+        if (auto* l = row->findChild<QLabel*>("rowlabel")) {
+            QTextDocument d;
+            d.setHtml(l->text());
+            title = Qt::mightBeRichText(l->text()) ? d.toPlainText() : l->text();
+        }
+    if (title.isEmpty()) title = helpTitle(key);
+    if (title.isEmpty()) title = key;
+    QString body = helpText(key);
+    const int panelLeft = m_root.inputPanel()->mapTo(win, QPoint(0, 0)).x();
+    popup->showFor(b, title, body, panelLeft);
+}
+
+// ---------------------------------------------------------------- output
+
+QVBoxLayout* KitModule::outCard(const QString& title) {
+    auto* c = new QFrame(m_outBody);
+    c->setObjectName("kitcard");
+    c->setStyleSheet(cardStyle());
+    auto* v = new QVBoxLayout(c);
+    v->setContentsMargins(12, 10, 12, 12);
+    if (!title.isEmpty()) {
+        auto* t = new QLabel(title, c);
+        t->setObjectName("outcardtitle");
+        t->setStyleSheet(QStringLiteral("font-weight:bold;font-size:14px"));
+        v->addWidget(t);
+    }
+    m_outLayout->addWidget(c);
+    return v;
+}
+
+QLabel* KitModule::outText(const QString& text, QLayout* into) {
+    auto* l = new QLabel(text);
+    l->setWordWrap(true);
+    (into ? into : m_outLayout)->addWidget(l);
+    return l;
+}
+
+QWidget* KitModule::outFigure(const QString& svg, QLayout* into) {
+    auto* w = new SvgView(svg);
+    w->setObjectName("kitfigure");
+    (into ? into : m_outLayout)->addWidget(w);
+    return w;
+}
+
+QWidget* KitModule::outTable(const std::vector<QStringList>& rows, QLayout* into) {
+    auto* t = new QTableWidget;
+    t->setObjectName("kittable");
+    if (!rows.empty()) {
+        t->setColumnCount(static_cast<int>(rows[0].size()));
+        t->setHorizontalHeaderLabels(rows[0]);
+        t->setRowCount(static_cast<int>(rows.size()) - 1);
+        for (std::size_t r = 1; r < rows.size(); ++r)
+            for (int c = 0; c < rows[r].size(); ++c) {
+                auto* it = new QTableWidgetItem(rows[r][c]);
+                it->setTextAlignment(Qt::AlignCenter);
+                t->setItem(static_cast<int>(r) - 1, c, it);
+            }
+    }
+    t->setItemDelegate(new SymDelegate(t));
+    t->verticalHeader()->hide();
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    t->setFixedHeight(t->horizontalHeader()->sizeHint().height() + 4 +
+                      t->rowCount() * (t->rowCount() ? t->rowHeight(0) : 0));
+    (into ? into : m_outLayout)->addWidget(t);
+    return t;
+}
+
+QWidget* KitModule::collapsible(const std::string& key, const QString& title, bool defaultOpen,
+                                const std::function<void(QVBoxLayout*)>& fill, QLayout* into) {
+    Json& sec = m_S["ui"]["sec"];
+    const bool open = sec.contains(key) && sec[key].is_boolean() ? sec[key].get<bool>() : defaultOpen;
+    auto* box = new QFrame;
+    box->setObjectName(q("sec-" + key));
+    box->setStyleSheet(cardStyle());
+    auto* v = new QVBoxLayout(box);
+    auto* head = new QToolButton(box);
+    head->setObjectName("sectoggle");
+    head->setText((open ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + title);
+    head->setCheckable(true);
+    head->setChecked(open);
+    head->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    head->setStyleSheet(QStringLiteral("QToolButton{border:none;font-weight:bold;font-size:14px}"));
+    v->addWidget(head);
+    auto* body = new QWidget(box);
+    body->setObjectName("secbody");
+    auto* bl = new QVBoxLayout(body);
+    bl->setContentsMargins(0, 0, 0, 0);
+    v->addWidget(body);
+    body->setVisible(open);
+    // Built whether open or not: opening must not wait for a redraw.
+    fill(bl);
+    QObject::connect(head, &QToolButton::toggled, box, [this, key, head, body, title](bool on) {
+        m_S["ui"]["sec"][key] = on;
+        head->setText((on ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + title);
+        body->setVisible(on);
+        save();
+    });
+    (into ? into : m_outLayout)->addWidget(box);
+    return box;
+}
+
+QWidget* KitModule::failureBox(const QString& title, const QStringList& lines, bool soft) {
+    auto* f = new QFrame(m_outBody);
+    f->setObjectName(soft ? "kitstale" : "kitfail");
+    f->setStyleSheet(soft ? QStringLiteral("QFrame{background:#fef3c7;border:1px solid #f59e0b;border-radius:6px}")
+                          : QStringLiteral("QFrame{background:#fee2e2;border:1px solid #dc2626;border-radius:6px}"));
+    auto* v = new QVBoxLayout(f);
+    auto* t = new QLabel(title, f);
+    t->setWordWrap(true);
+    t->setStyleSheet(QStringLiteral("font-weight:bold;border:none"));
+    v->addWidget(t);
+    for (const QString& l : lines) {
+        auto* x = new QLabel(QStringLiteral("· ") + l, f);
+        x->setWordWrap(true);
+        x->setStyleSheet(QStringLiteral("border:none"));
+        v->addWidget(x);
+    }
+    m_outLayout->addWidget(f);
+    return f;
+}
+
+void KitModule::markInputs() {
+    for (auto& [key, row] : m_rows) {
+        row->setProperty("mark", QString());
+        if (QWidget* in = input(key)) in->setStyleSheet(QString());
+    }
+    if (m_R.status == Status::None) return;
+    const bool error = m_R.status == Status::Input;
+    for (const auto& key : m_R.keys()) {
+        QWidget* in = input(key);
+        if (!in) continue;
+        row(key)->setProperty("mark", error ? QStringLiteral("error") : QStringLiteral("note"));
+        in->setStyleSheet(error ? QStringLiteral("border:2px solid #dc2626") : QStringLiteral("border:2px solid #f59e0b"));
+    }
+}
+
+void KitModule::redraw() {
+    if (m_building) return;
+    delete m_outBody;
+    m_outBody = new QWidget(m_root.outputArea());
+    m_outBody->setObjectName("kitoutput");
+    m_outLayout = new QVBoxLayout(m_outBody);
+    m_outLayout->setContentsMargins(14, 14, 14, 14);
+    m_outLayout->setSpacing(12);
+    m_root.outputArea()->layout()->addWidget(m_outBody);
+    markInputs();
+    try {
+        drawOutput();
+    } catch (const std::exception& e) {
+        // A drawing that fails leaves the reason on screen instead of half a result.
+        delete m_outBody;
+        m_outBody = new QWidget(m_root.outputArea());
+        m_outBody->setObjectName("kitoutput");
+        m_outLayout = new QVBoxLayout(m_outBody);
+        m_root.outputArea()->layout()->addWidget(m_outBody);
+        auto* f = failureBox(QStringLiteral("화면을 그리지 못했습니다"), {QString::fromUtf8(e.what()).left(600)}, false);
+        f->setObjectName("kitdrawfail");
+    } catch (...) {
+        delete m_outBody;
+        m_outBody = new QWidget(m_root.outputArea());
+        m_outBody->setObjectName("kitoutput");
+        m_outLayout = new QVBoxLayout(m_outBody);
+        m_root.outputArea()->layout()->addWidget(m_outBody);
+        auto* f = failureBox(QStringLiteral("화면을 그리지 못했습니다"), {QStringLiteral("알 수 없는 오류")}, false);
+        f->setObjectName("kitdrawfail");
+    }
+    m_outLayout->addStretch(1);
+    typesetTree(m_outBody);
+    typesetTree(m_panelBody);
+}
+
+void KitModule::drawOutput() {
+    if (!m_calc.done) {
+        QVBoxLayout* c = outCard(QStringLiteral("미리보기"));
+        c->parentWidget()->setObjectName("kitpreview");
+        const QString svg = previewSvg();
+        if (!svg.isEmpty()) outFigure(svg, c);
+        if (!previewHint().isEmpty()) outText(previewHint(), c)->setStyleSheet(QStringLiteral("color:#52525b"));
+        return;
+    }
+    if (m_R.status == Status::Input) {
+        QStringList lines;
+        for (const auto& w : m_R.warnings) lines << q(w.message);
+        failureBox(QStringLiteral("해석 실패. 아래 항목을 수정한 뒤 다시 해석하십시오"), lines, false);
+        return;
+    }
+    if (m_calc.invalid) failureBox(QStringLiteral("입력이 바뀌었습니다. 해석 (F5)을 다시 실행하십시오."), {}, true);
+    if (!m_R.notes.empty()) {
+        auto* line = new QWidget(m_outBody);
+        line->setObjectName("kitnotes");
+        auto* h = new QHBoxLayout(line);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto* t = new QLabel(QStringLiteral("주의"), line);
+        t->setStyleSheet(QStringLiteral("font-weight:bold;color:#b45309"));
+        h->addWidget(t);
+        for (const auto& n : m_R.notes) {
+            auto* chip = new QLabel(q(n.message), line);
+            chip->setStyleSheet(QStringLiteral("background:#fef3c7;border-radius:9px;padding:2px 8px"));
+            h->addWidget(chip);
+        }
+        h->addStretch(1);
+        m_outLayout->addWidget(line);
+    }
+    const auto figs = summary();
+    if (!figs.empty()) {
+        auto* strip = new QWidget(m_outBody);
+        strip->setObjectName("kitsummary");
+        auto* h = new QHBoxLayout(strip);
+        h->setContentsMargins(0, 0, 0, 0);
+        for (const SummaryFigure& f : figs) {
+            auto* c = new QFrame(strip);
+            c->setObjectName(f.fail ? "kitfigfail" : "kitfig");
+            c->setStyleSheet(f.fail ? QStringLiteral("QFrame{border:2px solid #dc2626;border-radius:8px;background:#fef2f2}")
+                                    : QStringLiteral("QFrame{border:1px solid #d4d4d8;border-radius:8px}"));
+            auto* v = new QVBoxLayout(c);
+            auto* t = new QLabel(f.title, c);
+            t->setStyleSheet(QStringLiteral("border:none;color:#52525b;font-size:11px"));
+            auto* val = new QLabel(f.value, c);
+            val->setStyleSheet(QStringLiteral("border:none;font-size:20px;font-weight:bold"));
+            auto* sub = new QLabel(f.sub, c);
+            sub->setStyleSheet(QStringLiteral("border:none;color:#71717a;font-size:11px"));
+            v->addWidget(t);
+            v->addWidget(val);
+            v->addWidget(sub);
+            h->addWidget(c);
+        }
+        m_outLayout->addWidget(strip);
+    }
+    drawResult();
+    const auto blocks = appendix();
+    if (!blocks.empty())
+        collapsible("calc", QStringLiteral("산출 근거"), false, [this, &blocks](QVBoxLayout* l) {
+            for (const AppendixBlock& b : blocks) {
+                std::vector<QStringList> rows;
+                for (const AppendixItem& it : b) {
+                    if (it.heading) {
+                        auto* h = new QLabel(q(it.label));
+                        h->setStyleSheet(QStringLiteral("font-weight:bold;margin-top:6px"));
+                        l->addWidget(h);
+                        continue;
+                    }
+                    auto* r = new QLabel(QStringLiteral("%1 &nbsp; %2 &nbsp;=&nbsp; <b>%3</b>")
+                                             .arg(q(report::escapeHtml(it.label)), q(report::escapeHtml(it.expr)),
+                                                  q(report::escapeHtml(it.result))));
+                    r->setTextFormat(Qt::RichText);
+                    r->setWordWrap(true);
+                    l->addWidget(r);
+                }
+            }
+        });
+}
+
+// ---------------------------------------------------------------- report
+
+ReportTitle KitModule::reportTitle() const {
+    ReportTitle t;
+    t.title = q(m_rec.name) + QStringLiteral(" 계산서");
+    t.titleEn = q(m_rec.nameHead.empty() ? m_rec.nameEn : m_rec.nameHead);
+    t.subtitle = q(m_rec.subtitle);
+    t.standard = q(m_rec.code);
+    return t;
+}
+
+QString KitModule::sectionTitle(const QString& ko, const QString& en) {
+    return en.isEmpty() ? ko : QStringLiteral("%1 (%2)").arg(ko, en);
+}
+
+namespace {
+
+QString keyFiguresHtml(const std::vector<KeyFigure>& figs) {
+    if (figs.empty()) return {};
+    auto esc = [](const QString& s) { return QString::fromStdString(report::escapeHtml(s.toStdString())); };
+    auto cell = [&](const KeyFigure& f, bool large) {
+        const QString colour = f.fail ? QStringLiteral("#b91c1c") : QStringLiteral("#111111");
+        return QStringLiteral("<td width=\"%1%\" style=\"border:1px solid #a1a1aa;padding:6px\">"
+                              "<span style=\"font-size:10px;color:#52525b\">%2</span><br/>"
+                              "<span style=\"font-size:%3px;font-weight:bold;color:%4\">%5</span><br/>"
+                              "<span style=\"font-size:10px;color:#52525b\">%6</span></td>")
+            .arg(large ? 50 : 25)
+            .arg(esc(f.label))
+            .arg(large ? 20 : 13)
+            .arg(colour, esc(f.value), esc(f.sub));
+    };
+    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"4\" cellpadding=\"0\"><tr>");
+    for (std::size_t i = 0; i < std::min<std::size_t>(2, figs.size()); ++i) html += cell(figs[i], true);
+    html += QStringLiteral("</tr></table>");
+    if (figs.size() > 2) {
+        html += QStringLiteral("<table width=\"100%\" cellspacing=\"4\" cellpadding=\"0\"><tr>");
+        for (std::size_t i = 2; i < figs.size(); ++i) html += cell(figs[i], false);
+        html += QStringLiteral("</tr></table>");
+    }
+    return html;
+}
+
+}  // namespace
+
+void KitModule::renderReport(ReportKit& kit) {
+    const ReportTitle t = reportTitle();
+    std::vector<ReportKit::Block> cover;
+    cover.push_back(kit.titleBlock(t.title, t.titleEn.toUpper(), t.subtitle, t.standard));
+    std::vector<ReportKvRow> head;
+    if (!m_projName.trimmed().isEmpty()) head.push_back({QStringLiteral("프로젝트"), m_projName.trimmed(), {}});
+    for (const auto& r : t.scope) head.push_back(r);
+    if (!head.empty()) cover.push_back(kit.kv(head));
+    const QString figs = keyFiguresHtml(keyFigures());
+    if (!figs.isEmpty()) cover.push_back(kit.html(figs));
+    if (!m_R.notes.empty()) {
+        QStringList lines;
+        for (const auto& n : m_R.notes) lines << QStringLiteral("· ") + q(n.message);
+        cover.push_back(kit.note(QStringLiteral("주의\n") + lines.join(u'\n')));
+    }
+    auto pages = reportPages(kit);
+    if (!pages.empty()) {
+        for (auto& b : pages.front()) cover.push_back(std::move(b));
+        pages.erase(pages.begin());
+    }
+    kit.page(std::move(cover));
+    for (auto& p : pages) kit.page(std::move(p));
+    const auto blocks = appendix();
+    if (!blocks.empty()) {
+        std::vector<ReportKit::Block> last;
+        last.push_back(kit.H2(QStringLiteral("부록 A. 산출 근거")));
+        for (const AppendixBlock& b : blocks) {
+            std::vector<ReportStep> steps;
+            for (const AppendixItem& it : b) steps.push_back({it.heading, q(it.label), q(it.expr), q(it.result)});
+            last.push_back(kit.steps(steps, true));
+        }
+        kit.page(std::move(last));
+    }
+    kit.setTail(kit.disclaimer(), QStringLiteral("%1 %2 %3")
+                                      .arg(QString::fromLatin1(app::kName),
+                                           q(m_rec.nameHead.empty() ? m_rec.name : m_rec.nameHead), q(m_rec.version)));
+    kit.finalize();
+}
+
+}  // namespace kesto::kit

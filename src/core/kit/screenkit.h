@@ -1,0 +1,238 @@
+#pragma once
+// The module screen kit: what every screen module is built from. A module subclasses KitModule,
+// declares its inputs (Schema), builds its panel from the kit's rows and cards, runs its engine in
+// compute(), and fills the output and the report through the hooks below. The kit owns the state
+// record and its autosave, the calculation status, the output drawing and the report layout, and is
+// the module api the host drives.
+#include <QFrame>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "core/kit/kitmodel.h"
+#include "core/module.h"
+#include "core/report/reportkit.h"
+
+class QLabel;
+class QVBoxLayout;
+class QLayout;
+class QTimer;
+class QToolButton;
+
+namespace kesto {
+
+class ModuleRoot;
+
+namespace kit {
+
+class HelpPopup;
+
+// The "?" beside a label. Hover or focus opens its popup, a click toggles it.
+class HelpButton : public QWidget {
+    Q_OBJECT
+public:
+    HelpButton(const QString& key, std::function<void(HelpButton*)> open, QWidget* parent = nullptr);
+    QString key() const { return m_key; }
+    QToolButton* button() const { return m_button; }
+    // 0 off; 1 just opened; 2 after 600 ms; 3 from 1400 ms on.
+    int highlight() const { return m_highlight; }
+    void setHighlight(int stage);
+
+private:
+    QString m_key;
+    QToolButton* m_button;
+    int m_highlight = 0;
+};
+
+struct SummaryFigure {
+    QString title, value, sub;
+    bool fail = false;  // highlighted: the check it shows fails
+};
+
+// The report's key figures: the first large one is "판정" or the overall result.
+struct KeyFigure {
+    QString label, value, sub;
+    bool fail = false;
+};
+
+struct ReportTitle {
+    QString title;     // Korean
+    QString titleEn;   // printed in capitals
+    QString subtitle;
+    QString standard;  // badge at the right
+    std::vector<ReportKvRow> scope;  // member or scope rows under "프로젝트"
+};
+
+struct NumberOpts {
+    double step = 1;
+    std::optional<double> min, max;
+    QString sub;  // small sub-label
+};
+
+class KitModule : public ModuleApi, public FigureSource, public ResultSource {
+public:
+    KitModule(ModuleRoot& root, const ModuleRecord& rec, Schema schema, QString settingsKey);
+    ~KitModule() override;
+
+    // Mount: defaults, stored record, normalisation, then panel and output (no calculation). Called
+    // once right after construction, when the module's hooks are in place.
+    void start();
+
+    // Module api.
+    void calc() override;
+    Json getState() const override;
+    void setState(const Json& flat) override;
+    void setCommon(const Json& common) override;
+    bool hasResult() const override;
+    ReportCheck canReport() const override;
+    void renderReport(ReportKit& kit) override;
+    std::vector<NamedSvg> figs() override;
+    CalcOutcome outcome() const override;
+
+    const Json& S() const { return m_S; }
+    const Outcome& R() const { return m_R; }
+    const CalcStatus& calcStatus() const { return m_calc; }
+    const Schema& schema() const { return m_schema; }
+    const ModuleRecord& record() const { return m_rec; }
+    QString projName() const { return m_projName; }
+    QString settingsKey() const { return m_key; }
+
+    // Stores one input as its row does and runs the update.
+    void setValue(const std::string& key, const Json& value);
+
+    // For the screen and its tests.
+    ModuleRoot& root() const { return m_root; }
+    QWidget* row(const std::string& key) const;
+    QWidget* input(const std::string& key) const;
+    std::vector<QFrame*> cards() const { return m_cards; }
+    QWidget* outputBody() const { return m_outBody; }
+    HelpPopup* helpPopup() const;
+    void rebuildPanel();
+    void redraw();
+
+protected:
+    // ---- module hooks
+    virtual void buildPanel() = 0;
+    virtual EngineAnswer compute(const Json& S) = 0;
+    // Extra signature parts (a model fingerprint, a member-force signature).
+    virtual std::vector<std::string> extraSignature() const { return {}; }
+    // Upgrades a stored record of an older layout number before it is merged.
+    virtual void upgrade(Json& /*stored*/, int /*fromVer*/) {}
+    virtual QString previewSvg() const { return {}; }
+    virtual QString previewHint() const { return {}; }
+    virtual std::vector<SummaryFigure> summary() const { return {}; }
+    // The module's result cards (output builders below).
+    virtual void drawResult() {}
+    virtual std::vector<AppendixBlock> appendix() const { return {}; }
+    virtual std::vector<NamedSvg> drawings() const { return {}; }
+    // Help content: a sentence or small table (rich text), built when shown; title when a row has no label.
+    virtual QString helpText(const QString& /*key*/) const { return {}; }
+    virtual QString helpTitle(const QString& /*key*/) const { return {}; }
+    virtual ReportTitle reportTitle() const;
+    virtual std::vector<KeyFigure> keyFigures() const { return {}; }
+    // The module's report pages; the first goes on the cover below the kit's title, figures and
+    // "주의" box. Use sectionTitle() for the numbered section headings.
+    virtual std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit& kit) = 0;
+
+    // ---- panel builders (rows go into the current card)
+    QFrame* card(const QString& title);
+    QWidget* numberRow(const std::string& key, const QString& label, const QString& unit, NumberOpts o = {});
+    QWidget* compactRow(const std::string& key, const QString& label, const QString& unit, NumberOpts o = {});
+    QWidget* choiceRow(const std::string& key, const QString& label);
+    QWidget* textRow(const std::string& key, const QString& label, const QString& placeholder = {});
+    // rebuild: a change rebuilds the panel (options that show or hide other inputs).
+    QWidget* segmentedRow(const std::string& key, const QString& label, bool rebuild = false);
+    QWidget* checkRow(const std::string& key, const QString& label);
+    // Two rows side by side.
+    QWidget* pairs(QWidget* left, QWidget* right);
+
+    // ---- output builders (into the output area while drawResult runs)
+    QVBoxLayout* outCard(const QString& title);
+    QLabel* outText(const QString& text, QLayout* into = nullptr);
+    QWidget* outFigure(const QString& svg, QLayout* into = nullptr);
+    QWidget* outTable(const std::vector<QStringList>& rows, QLayout* into = nullptr);
+    // A titled section whose open state is kept in S.ui.sec[key].
+    QWidget* collapsible(const std::string& key, const QString& title, bool defaultOpen,
+                         const std::function<void(QVBoxLayout*)>& fill, QLayout* into = nullptr);
+
+    // "1. 설계 조건 (Design Basis)": the kit's report numbers it.
+    static QString sectionTitle(const QString& ko, const QString& en);
+    static QString q(const std::string& s) { return QString::fromStdString(s); }
+    double num(const std::string& key) const;
+
+private:
+    QWidget* labelled(const std::string& key, const QString& label, const QString& sub, QWidget* field,
+                      const QString& unit, bool compact);
+    void update();
+    void save();
+    void markInputs();
+    void drawOutput();
+    void openHelp(HelpButton* b);
+    void numberCards();
+    std::string currentSignature() const;
+    QWidget* failureBox(const QString& title, const QStringList& lines, bool soft);
+
+    ModuleRoot& m_root;
+    ModuleRecord m_rec;
+    Schema m_schema;
+    QString m_key;
+    Json m_S;
+    Outcome m_R;
+    CalcStatus m_calc;
+    QString m_projName;
+
+    QPointer<QWidget> m_panelBody;
+    QPointer<QWidget> m_outBody;
+    QVBoxLayout* m_target = nullptr;   // the current card's layout
+    QVBoxLayout* m_outLayout = nullptr;
+    std::vector<QFrame*> m_cards;
+    std::map<std::string, QWidget*> m_rows;
+    std::map<std::string, QWidget*> m_inputs;
+    bool m_building = false;
+    QPointer<HelpPopup> m_popup;
+};
+
+// The popup of a "?" button: one per window, open for one button at a time.
+class HelpPopup : public QFrame {
+    Q_OBJECT
+public:
+    explicit HelpPopup(QWidget* window);
+    void showFor(HelpButton* b, const QString& title, const QString& body, int panelLeft);
+    void closeSoon();  // 140 ms after the pointer left both button and popup
+    void closeNow();
+    HelpButton* owner() const { return m_owner; }
+    // The title as plain text (the label shows it typeset).
+    QString title() const;
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override;
+    void enterEvent(QEnterEvent*) override;
+    void leaveEvent(QEvent*) override;
+
+private:
+    QLabel* m_title;
+    QLabel* m_body;
+    QString m_plainTitle;
+    QPointer<HelpButton> m_owner;
+    QTimer* m_close;
+    QTimer* m_hl1;
+    QTimer* m_hl2;
+};
+
+// Typesets engineering symbols in every label under w (never in inputs, or under an element with
+// the property "nosym"). Texts read the same afterwards.
+void typesetTree(QWidget* w);
+
+// Mounts a kit module: constructs it and starts it.
+template <class T, class... A>
+std::unique_ptr<ModuleApi> mount(ModuleRoot& root, A&&... args) {
+    auto m = std::make_unique<T>(root, std::forward<A>(args)...);
+    m->start();
+    return m;
+}
+
+}  // namespace kit
+}  // namespace kesto

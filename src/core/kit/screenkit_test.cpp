@@ -1,0 +1,311 @@
+// The screen kit through its proving module: state, status, output, help, cards, symbols and report.
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include "core/kit/demo/demomodule.h"
+#include "core/kit/screenkit.h"
+#include "core/moduleroot.h"
+#include "core/report/reportkit.h"
+#include "core/settingsstore.h"
+#include "core/testsupport/fakemodules.h"
+
+namespace kesto::kit {
+namespace {
+
+struct Mounted {
+    std::unique_ptr<ModuleRoot> root;
+    std::unique_ptr<ModuleApi> api;
+    KitModule* kit() const { return dynamic_cast<KitModule*>(api.get()); }
+};
+
+Mounted mountDemo(QSize size = {1300, 800}) {
+    Mounted m;
+    m.root = std::make_unique<ModuleRoot>("kitdemo");
+    m.root->resize(size);
+    m.root->show();
+    m.api = kitdemo::demoRecord().mount(*m.root);
+    QApplication::processEvents();
+    return m;
+}
+
+bool has(QWidget* w, const char* name) { return w->findChild<QWidget*>(name) != nullptr; }
+
+void type(QWidget* input, const QString& text) {
+    auto* e = qobject_cast<QLineEdit*>(input);
+    ASSERT_TRUE(e);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+class ScreenKit : public ::testing::Test {
+protected:
+    void SetUp() override { test::clearSettings(); }
+};
+
+// Guards the stale warning: it appears on a change after a calculation and leaves when the input
+// returns to the calculated value.
+TEST_F(ScreenKit, StaleWarningFollowsSignature) {
+    Mounted m = mountDemo();
+    KitModule* k = m.kit();
+    EXPECT_TRUE(has(k->outputBody(), "kitpreview"));
+    k->calc();
+    EXPECT_TRUE(k->hasResult());
+    EXPECT_FALSE(k->saved);
+    EXPECT_FALSE(has(k->outputBody(), "kitstale"));
+    type(k->input("b"), "350");
+    EXPECT_TRUE(k->calcStatus().invalid);
+    EXPECT_TRUE(has(k->outputBody(), "kitstale"));
+    type(k->input("b"), "300");
+    EXPECT_FALSE(k->calcStatus().invalid);
+    EXPECT_FALSE(has(k->outputBody(), "kitstale"));
+    // A memo does not affect the result: no warning.
+    type(k->input("memo"), "x");
+    EXPECT_FALSE(has(k->outputBody(), "kitstale"));
+}
+
+// Guards autosave and load: every change is stored, and a stored unknown choice comes back at its default.
+TEST_F(ScreenKit, AutosaveAndNormalisedLoad) {
+    {
+        Mounted m = mountDemo();
+        type(m.kit()->input("h"), "720");
+        auto stored = Json::parse(SettingsStore::instance().get(kitdemo::kSettingsKey).value().toStdString());
+        EXPECT_EQ(stored["h"], 720);
+    }
+    SettingsStore::instance().set(kitdemo::kSettingsKey, R"({"fck": 99, "h": 650, "bar": "D99", "ui": 5})");
+    Mounted m = mountDemo();
+    EXPECT_EQ(m.kit()->S()["fck"], 24);
+    EXPECT_EQ(m.kit()->S()["bar"], "D22");
+    EXPECT_EQ(m.kit()->S()["h"], 650);
+    EXPECT_EQ(qobject_cast<QComboBox*>(m.kit()->input("fck"))->currentText(), "24");
+    // An unreadable record leaves the defaults.
+    SettingsStore::instance().set(kitdemo::kSettingsKey, "{not json");
+    Mounted n = mountDemo();
+    EXPECT_EQ(n.kit()->S()["h"], 600);
+}
+
+// Guards the api contract the host relies on.
+TEST_F(ScreenKit, ModuleApiContract) {
+    Mounted m = mountDemo();
+    KitModule* k = m.kit();
+    EXPECT_EQ(k->canReport().msg, "해석(F5)을 먼저 실행하세요");
+    EXPECT_TRUE(k->figs().empty()) << "no drawings before a result";
+    k->setState({{"b", -5}, {"projName", "현장"}, {"fck", "27"}});
+    EXPECT_FALSE(k->getState().contains("ui"));
+    EXPECT_EQ(k->getState()["fck"], 27);
+    EXPECT_EQ(k->getState()["projName"], "현장");
+    k->calc();
+    EXPECT_FALSE(k->hasResult());
+    EXPECT_EQ(k->canReport().msg, "입력을 완성한 뒤 계산서를 만들 수 있습니다");
+    EXPECT_EQ(k->outcome().status, CalcOutcome::Status::Input);
+    // The failure box lists the warning and the referred input is marked.
+    EXPECT_TRUE(has(k->outputBody(), "kitfail"));
+    EXPECT_EQ(k->row("b")->property("mark").toString(), "error");
+    EXPECT_EQ(k->row("h")->property("mark").toString(), "");
+    k->setState({{"b", 300}});
+    EXPECT_FALSE(k->calcStatus().done) << "setState drops the result";
+    EXPECT_EQ(k->row("b")->property("mark").toString(), "");
+    k->calc();
+    EXPECT_TRUE(k->canReport().ok);
+    EXPECT_EQ(k->outcome().result["status"], "ok");
+    EXPECT_EQ(k->figs().size(), 1u);
+}
+
+// Guards card numbering: hidden cards leave no gap, and showing one renumbers those after it.
+TEST_F(ScreenKit, HiddenCardsLeaveNoGap) {
+    Mounted m = mountDemo();
+    KitModule* k = m.kit();
+    auto numbers = [&] {
+        QStringList n;
+        for (QFrame* c : k->cards())
+            if (!c->isHidden()) n << c->findChild<QLabel*>("kitbadge")->text();
+        return n.join(',');
+    };
+    EXPECT_EQ(numbers(), "1,2,3,4,5");
+    EXPECT_EQ(k->cards()[5]->findChild<QLabel*>("kitbadge")->text(), "5") << "the card after the hidden one";
+    k->setValue("mode", "detail");
+    k->rebuildPanel();
+    EXPECT_EQ(numbers(), "1,2,3,4,5,6");
+    k->cards()[1]->hide();
+    EXPECT_EQ(k->cards()[2]->findChild<QLabel*>("kitbadge")->text(), "2");
+}
+
+// Guards the help popup: title from the row's label, placement beside the panel or above near the
+// bottom, one popup at a time, closing 140 ms after the pointer leaves, Escape.
+TEST_F(ScreenKit, HelpPopup) {
+    Mounted m = mountDemo({1300, 800});
+    KitModule* k = m.kit();
+    auto* b = k->row("fck")->findChild<HelpButton*>();
+    ASSERT_TRUE(b);
+    QTest::mouseClick(b->button(), Qt::LeftButton);
+    HelpPopup* p = k->helpPopup();
+    ASSERT_TRUE(p && p->isVisible());
+    EXPECT_EQ(p->title(), "콘크리트 fck") << "label text, not the rich text";
+    const int panelLeft = m.root->inputPanel()->mapTo(m.root.get(), QPoint()).x();
+    EXPECT_EQ(p->geometry().right() + 1, panelLeft - 10);
+    EXPECT_EQ(b->highlight(), 1);
+    QTest::qWait(700);
+    EXPECT_EQ(b->highlight(), 2);
+    // A second button's popup replaces the first.
+    auto* b2 = k->row("w")->findChild<HelpButton*>();
+    QTest::mouseClick(b2->button(), Qt::LeftButton);
+    EXPECT_EQ(p->owner(), b2);
+    EXPECT_EQ(b->highlight(), 0);
+    // Leaving closes after 140 ms, not at once.
+    p->closeSoon();
+    QTest::qWait(60);
+    EXPECT_TRUE(p->isVisible());
+    QTest::qWait(150);
+    EXPECT_FALSE(p->isVisible());
+    // The click toggles.
+    QTest::mouseClick(b2->button(), Qt::LeftButton);
+    EXPECT_TRUE(p->isVisible());
+    QTest::mouseClick(b2->button(), Qt::LeftButton);
+    EXPECT_FALSE(p->isVisible());
+    // Escape closes.
+    QTest::mouseClick(b2->button(), Qt::LeftButton);
+    QTest::keyClick(b2->button(), Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
+}
+
+// Guards placement in a narrow window: the panel sits above the output, so the popup of a field near
+// the bottom opens upwards and stays 10 px inside.
+TEST_F(ScreenKit, HelpPopupNearBottomOpensUpwards) {
+    Mounted m = mountDemo({700, 600});
+    KitModule* k = m.kit();
+    m.root->resize(700, 600);
+    QApplication::processEvents();
+    // A button placed near the window's bottom edge.
+    auto* b = k->row("n")->findChild<HelpButton*>();
+    QPoint at = b->mapTo(m.root.get(), QPoint());
+    if (at.y() < 560) {
+        // Scroll the button down to the bottom area by moving the root's geometry is not possible;
+        // use the row of the last card instead, which sits lowest.
+        b = k->row("sw")->findChild<HelpButton*>();
+        at = b->mapTo(m.root.get(), QPoint());
+    }
+    QTest::mouseClick(b->button(), Qt::LeftButton);
+    HelpPopup* p = k->helpPopup();
+    ASSERT_TRUE(p->isVisible());
+    EXPECT_GE(p->geometry().top(), 10);
+    EXPECT_LE(p->geometry().bottom() + 1, m.root->height() - 10);
+    if (at.y() + b->height() + 4 + p->height() > m.root->height() - 10) EXPECT_LT(p->geometry().top(), at.y());
+}
+
+// Guards the collapsible section: its open state lives in S.ui.sec, survives a remount, and never
+// reaches getState().
+TEST_F(ScreenKit, CollapsibleRemembered) {
+    {
+        Mounted m = mountDemo();
+        m.kit()->calc();
+        QWidget* sec = m.kit()->outputBody()->findChild<QWidget*>("sec-calc");
+        ASSERT_TRUE(sec);
+        EXPECT_FALSE(sec->findChild<QWidget*>("secbody")->isVisibleTo(sec)) << "closed by default";
+        sec->findChild<QToolButton*>("sectoggle")->click();
+        EXPECT_TRUE(m.kit()->S()["ui"]["sec"]["calc"].get<bool>());
+        EXPECT_FALSE(m.kit()->getState().contains("ui"));
+    }
+    Mounted m = mountDemo();
+    m.kit()->calc();
+    QWidget* sec = m.kit()->outputBody()->findChild<QWidget*>("sec-calc");
+    EXPECT_TRUE(sec->findChild<QWidget*>("secbody")->isVisibleTo(sec));
+}
+
+// Guards symbol typesetting: labels are typeset, inputs never.
+TEST_F(ScreenKit, SymbolsOnLabelsNeverInInputs) {
+    Mounted m = mountDemo();
+    KitModule* k = m.kit();
+    type(k->input("memo"), "fck");
+    auto* memo = qobject_cast<QLineEdit*>(k->input("memo"));
+    EXPECT_EQ(memo->text(), "fck");
+    auto* label = k->row("fck")->findChild<QLabel*>("rowlabel");
+    EXPECT_TRUE(label->text().contains("f<sub>ck</sub>")) << label->text().toStdString();
+    // Combo entries are inputs too.
+    EXPECT_FALSE(qobject_cast<QComboBox*>(k->input("bar"))->currentText().contains("<"));
+    // Output labels (summary figures) are typeset after every drawing.
+    k->calc();
+    bool found = false;
+    for (QLabel* l : k->outputBody()->findChildren<QLabel*>())
+        if (l->text().contains("φM<sub>n</sub>")) found = true;
+    EXPECT_TRUE(found);
+}
+
+// Guards the drawing failure box: a module whose drawing throws shows the reason, cut at 600 characters.
+class BrokenDraw : public KitModule {
+public:
+    BrokenDraw(ModuleRoot& root, const ModuleRecord& rec) : KitModule(root, rec, Schema{1, {{"x", FieldKind::Number, 1}}}, "brokencalc.state") {}
+
+protected:
+    void buildPanel() override {
+        card("A");
+        numberRow("x", "x", "mm");
+    }
+    EngineAnswer compute(const Json&) override { return {true, Json::object(), {}, {}}; }
+    void drawResult() override { throw std::runtime_error(std::string(800, 'e')); }
+    std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit&) override { return {}; }
+};
+
+TEST_F(ScreenKit, DrawingFailureBox) {
+    ModuleRoot root("broken");
+    ModuleRecord rec;
+    rec.id = "broken";
+    auto api = mount<BrokenDraw>(root, rec);
+    auto* k = static_cast<KitModule*>(api.get());
+    k->calc();
+    QWidget* box = k->outputBody()->findChild<QWidget*>("kitdrawfail");
+    ASSERT_TRUE(box);
+    int longest = 0;
+    bool title = false;
+    for (QLabel* l : box->findChildren<QLabel*>()) {
+        longest = std::max<int>(longest, static_cast<int>(l->text().count('e')));
+        title = title || l->text() == "화면을 그리지 못했습니다";
+    }
+    EXPECT_TRUE(title);
+    EXPECT_EQ(longest, 600);
+}
+
+// Guards the report layout: cover with title block, project, key figures and sections; the appendix
+// last, under "부록 A. 산출 근거", split over pages with "(계속)".
+TEST_F(ScreenKit, ReportLayout) {
+    Mounted m = mountDemo();
+    KitModule* k = m.kit();
+    k->setCommon({{"projName", "OO물류창고 신축"}});
+    k->calc();
+    ReportInfo info{"보 휨 시험", "1.0.0", "Kit Demo", {}, "OO물류창고 신축"};
+    ReportKit kit(ReportMode::Full, info);
+    k->renderReport(kit);
+    ASSERT_TRUE(kit.finalized());
+    const auto& pages = kit.model().pages;
+    ASSERT_GE(pages.size(), 3u) << "a two-page report whose appendix runs over a page";
+    EXPECT_EQ(pages[0].blocks[0].kind, report::Kind::Title);
+    EXPECT_EQ(pages[0].blocks[0].sub, "BEAM FLEXURE CHECK");
+    EXPECT_EQ(pages[0].blocks[1].rows[0].key, "프로젝트");
+    EXPECT_EQ(pages[0].blocks[1].rows[0].value, "OO물류창고 신축");
+    std::vector<std::string> heads;
+    int appendixPages = 0;
+    bool continued = false;
+    for (const auto& p : pages) {
+        appendixPages += p.appendix;
+        for (const auto& b : p.blocks) {
+            if (b.kind == report::Kind::H2) heads.push_back(b.headingText());
+            if (b.kind == report::Kind::Cont && b.title == "부록 A. 산출 근거") continued = true;
+        }
+        // No page ends on an appendix section heading.
+        const auto& last = p.blocks.back();
+        if (last.kind == report::Kind::Steps) EXPECT_FALSE(last.items.back().heading);
+    }
+    ASSERT_EQ(heads.size(), 3u);
+    EXPECT_EQ(heads[0], "01 설계 조건 (Design Basis)");
+    EXPECT_EQ(heads[1], "02 휨 검토 (Flexure)");
+    EXPECT_EQ(heads[2], "부록 A. 산출 근거");
+    EXPECT_GE(appendixPages, 2);
+    EXPECT_TRUE(continued);
+    EXPECT_EQ(kit.footerCode(), "Kit Demo 1.0.0");
+}
+
+}  // namespace
+}  // namespace kesto::kit
