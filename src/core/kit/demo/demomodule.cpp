@@ -39,7 +39,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QString beamSvg(double L, double h, const QString& label) {
     return QStringLiteral(
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"520\" height=\"170\" viewBox=\"0 0 520 170\">"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"580\" height=\"170\" viewBox=\"0 0 580 170\">"
                "<rect x=\"40\" y=\"60\" width=\"440\" height=\"34\" fill=\"#e4e4e7\" stroke=\"#111\"/>"
                "<polygon points=\"40,94 30,114 50,114\" fill=\"none\" stroke=\"#111\"/>"
                "<polygon points=\"480,94 470,114 490,114\" fill=\"none\" stroke=\"#111\"/>"
