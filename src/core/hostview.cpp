@@ -61,6 +61,7 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
 
     m_modal = new ModalHost(this);
     m_toast = new Toast(this);
+    connect(m_report, &ReportView::message, this, [this](const QString& text, bool error) { m_toast->show(text, error); });
     m_state = new StateService(suite, *this, this);
     m_brief = new BriefPanel(suite, *m_state, *m_modal, m_home->briefSlot());
     m_home->briefSlot()->layout()->addWidget(m_brief);
@@ -121,8 +122,10 @@ void HostView::setupShortcuts() {
         if (m_suite.view() != View::Home) chooseStateFile();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_P), [this] {
-        // In the report view the report itself prints.
-        if (m_suite.view() == View::Module) m_suite.setView(View::Report);
+        if (m_suite.view() == View::Module)
+            m_suite.setView(View::Report);
+        else if (m_suite.view() == View::Report)
+            m_report->choosePrint();
     });
     add(QKeySequence(Qt::Key_Escape), [this] { m_modal->dismiss(); });
 }

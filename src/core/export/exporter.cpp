@@ -1,4 +1,5 @@
 #include "core/export/exporter.h"
+#include "core/state/stateservice.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -30,13 +31,7 @@ QString safe(const QString& s) { return QString::fromStdString(state::safeName(s
 
 }  // namespace
 
-QString fileBaseOf(const Suite& suite) {
-    const ModuleRecord* r = suite.active();
-    std::string date = QDateTime::currentDateTimeUtc().toString("yyyyMMdd").toStdString();
-    std::string base = state::safeName(
-        state::fileBase(state::trim(COMMON().projName().toStdString()), r ? r->name : std::string(), date));
-    return base.empty() ? QString(app::kName) : QString::fromStdString(base);
-}
+QString fileBaseOf(const Suite& suite) { return kesto::fileBaseOf(suite.active()); }
 
 Outcome exportTables(const std::vector<NamedTable>& tables, const QString& base) {
     Outcome out;

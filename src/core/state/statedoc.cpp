@@ -120,6 +120,11 @@ Parsed parseObject(std::string_view text) {
         p.kind = Parsed::Kind::Unreadable;
         p.message = std::string("JSON 문법 오류 (") + std::to_string(e.byte) + "번째 바이트 부근): " + e.what();
         return p;
+    } catch (const Json::exception& e) {
+        // A number too large for a double, and the like (found by fuzzing).
+        p.kind = Parsed::Kind::Unreadable;
+        p.message = std::string("JSON 값을 읽을 수 없습니다: ") + e.what();
+        return p;
     }
     p.kind = p.doc.is_object() ? Parsed::Kind::Ok : Parsed::Kind::NotOurs;
     if (p.kind != Parsed::Kind::Ok) p.doc = Json();

@@ -64,6 +64,8 @@ TEST(StateDoc, ReadsFilesLinesAndOlderMarkersAndRefusesTheRest) {
         {"line cut off", "; CALC-STATE {\"a\":1,\"b\":{\"c\":2}\n", Parsed::Kind::Unreadable},
         {"syntax error", "{\"a\":}", Parsed::Kind::Unreadable},
         {"not utf-8", "{\"a\":\"\xB0\xA1\"}", Parsed::Kind::Unreadable},
+        {"number overflow", "{\"a\":1e99999}", Parsed::Kind::Unreadable},  // threw past the reader once
+        {"number overflow in a line", "; CALC-STATE {\"a\":-3e13933}", Parsed::Kind::Unreadable},
     };
     for (const auto& c : cases) {
         Parsed p = parseStateText(c.text);
