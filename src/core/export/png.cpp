@@ -5,6 +5,8 @@
 #include <QSvgRenderer>
 #include <cmath>
 
+#include "core/report/model/svgsymbols.h"
+
 namespace kesto::xport {
 
 namespace {
@@ -31,7 +33,7 @@ Png encode(const QImage& img) {
 Png svgToPng(const QString& svg, double scale) {
     Png out;
     if (!std::isfinite(scale) || scale <= 0) scale = 3;
-    QSvgRenderer renderer(svg.toUtf8());
+    QSvgRenderer renderer(QByteArray::fromStdString(report::symSvg(svg.toStdString())));
     if (!renderer.isValid()) {
         out.error = QStringLiteral("그림을 읽을 수 없습니다");
         return out;

@@ -26,6 +26,7 @@
 
 #include "core/appidentity.h"
 #include "core/moduleroot.h"
+#include "core/report/model/svgsymbols.h"
 #include "core/report/model/symbols.h"
 #include "core/settingsstore.h"
 
@@ -75,7 +76,7 @@ public:
 // A drawing on screen at its own size (never wider than the output allows).
 class SvgView : public QWidget {
 public:
-    explicit SvgView(const QString& svg) : m_r(svg.toUtf8()) {
+    explicit SvgView(const QString& svg) : m_r(QByteArray::fromStdString(report::symSvg(utf8(svg)))) {
         QSize s = m_r.isValid() ? m_r.defaultSize() : QSize();
         if (s.isValid()) setFixedSize(s.boundedTo(QSize(900, 700)));
     }

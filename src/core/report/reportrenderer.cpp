@@ -8,6 +8,7 @@
 #include "core/appidentity.h"
 #include "core/cardicon.h"
 #include "core/report/model/paginator.h"
+#include "core/report/model/svgsymbols.h"
 #include "core/report/model/symbols.h"
 
 namespace kesto {
@@ -173,7 +174,7 @@ QTextDocument& ReportRenderer::itemDoc(const report::StepItem& it, bool dense) {
 
 QSvgRenderer* ReportRenderer::svg(const Block& b) {
     auto& slot = m_svgs[b.id];
-    if (!slot) slot = std::make_unique<QSvgRenderer>(QByteArray::fromStdString(b.svg));
+    if (!slot) slot = std::make_unique<QSvgRenderer>(QByteArray::fromStdString(report::symSvg(b.svg)));
     return slot.get();
 }
 
