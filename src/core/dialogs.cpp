@@ -1,5 +1,7 @@
 #include "core/dialogs.h"
 
+#include "core/typeset.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -76,6 +78,7 @@ QWidget* ModalHost::openModal(const QString& title, QWidget* body, std::optional
     m_box = box;
     m_onCancel = nullptr;
     connect(close, &QPushButton::clicked, this, &ModalHost::dismiss);
+    typesetTree(box);
     layoutBox();
     box->show();
     box->raise();
@@ -327,6 +330,7 @@ void openExternal(ModalHost& host, const QString& url) {
     auto* addr = new QLabel(url, body);
     addr->setObjectName("external-url");
     addr->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    markNoSym(addr);  // an address is copied as it stands
     v->addWidget(addr);
     auto* note = new QLabel(body);
     note->setObjectName("external-note");

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QVBoxLayout>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -206,6 +207,17 @@ TEST_F(Host, QuestionAnswersOnce) {
     QTest::mouseClick(boxButton(view, "modal-close"), Qt::LeftButton);
     EXPECT_EQ(answers, 3);
     EXPECT_EQ(yes, 1);
+    // Boxes typeset their labels, never their inputs.
+    auto* body = new QWidget;
+    auto* lay = new QVBoxLayout(body);
+    auto* label = new QLabel("콘크리트 fck", body);
+    auto* input = new QLineEdit("fck", body);
+    lay->addWidget(label);
+    lay->addWidget(input);
+    view.modal().openModal("fck 검토", body);
+    EXPECT_TRUE(label->text().contains("<sub>ck</sub>"));
+    EXPECT_TRUE(view.modal().box()->findChild<QLabel*>("modal-title")->text().contains("<sub>ck</sub>"));
+    EXPECT_EQ(input->text(), "fck");
     // A second box replaces the first: only one is ever open.
     view.modal().openModal("a", new QLabel("a"));
     view.modal().openModal("b", new QLabel("b"), 2000);

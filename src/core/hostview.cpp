@@ -101,7 +101,7 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
 }
 
 HostView::~HostView() {
-    if (&m_suite) m_suite.setUi(nullptr);
+    m_suite.dropUi(this);
 }
 
 void HostView::setupShortcuts() {

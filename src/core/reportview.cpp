@@ -7,7 +7,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -15,6 +14,7 @@
 #include "core/fields/common.h"
 #include "core/files.h"
 #include "core/report/reportkit.h"
+#include "core/state/stateservice.h"
 #include "core/suite.h"
 
 namespace kesto {
@@ -120,7 +120,12 @@ void ReportView::buildBar() {
     auto* leave = new QPushButton(QStringLiteral("나가기"), m_bar);
     leave->setObjectName("report-leave");
     for (QPushButton* b : {png, pdf, leave}) h->addWidget(b);
-    connect(png, &QPushButton::clicked, this, [this] { savePngs(); });
+    connect(png, &QPushButton::clicked, this, [this] {
+        if (m_pngHandler)
+            m_pngHandler();
+        else
+            savePngs();
+    });
     connect(pdf, &QPushButton::clicked, this, &ReportView::choosePrint);
     connect(leave, &QPushButton::clicked, this, [this] { m_suite.setView(View::Module); });
 }
@@ -176,22 +181,19 @@ void ReportView::choosePrint() {
     if (!printTo(printer)) emit message(QStringLiteral("인쇄하지 못했습니다"), true);
 }
 
+QList<QImage> ReportView::pageImages() const {
+    QList<QImage> out;
+    if (!m_kit) return out;
+    for (int i = 0; i < m_kit->pageCount(); ++i) out << m_kit->pageImage(i, 2);
+    return out;
+}
+
 QStringList ReportView::savePngs() {
     if (!m_kit || m_kit->pageCount() == 0) {
         emit message(QStringLiteral("계산서 쪽이 없습니다"), true);
         return {};
     }
-    // The file base: the project name, else suite, module and the UTC date.
-    QString base = m_kit->projName().trimmed();
-    if (base.isEmpty())
-        base = QStringLiteral("%1_%2_%3")
-                   .arg(QString::fromLatin1(app::kName), m_kit->info().moduleName,
-                        ReportKit::today().remove(u'-'));
-    static const QRegularExpression bad(QStringLiteral("[\\\\/:*?\"<>|]"));
-    base.remove(bad);
-    base.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral("_"));
-    base.replace(QRegularExpression(QStringLiteral("_+")), QStringLiteral("_"));
-    base = base.left(80);
+    QString base = fileBaseOf(m_suite.active());
     QString error;
     QStringList paths = saveReportPngs(*m_kit, downloadDir(), base + QStringLiteral("_계산서"), 2, &error);
     if (paths.size() < m_kit->pageCount())

@@ -2,6 +2,9 @@
 // The report view: replaces the whole main screen, header included, while a report is shown. A bar
 // (mode, page numbers, PNG, PDF, leave) above a grey column of A4 pages.
 #include <QWidget>
+#include <QImage>
+#include <QList>
+#include <functional>
 #include <memory>
 
 class QButtonGroup;
@@ -35,6 +38,11 @@ public:
     bool printTo(QPrinter& printer);
     // "PNG": the pages as images in the download folder; returns the paths written.
     QStringList savePngs();
+    // Every page as an image (2 × the screen scale), for the PNG bundle.
+    QList<QImage> pageImages() const;
+    // "PNG" opens this when set (the bundle chooser of the export layer); otherwise it writes the
+    // pages one file each.
+    void setPngHandler(std::function<void()> f) { m_pngHandler = std::move(f); }
     // The print dialog, then printing (the "PDF" button and Ctrl+P in the report view).
     void choosePrint();
 
@@ -55,6 +63,7 @@ private:
     QWidget* m_pages;
     QVBoxLayout* m_pagesLayout;
     std::unique_ptr<ReportKit> m_kit;
+    std::function<void()> m_pngHandler;
 };
 
 }  // namespace kesto

@@ -45,6 +45,10 @@ public:
     static bool defaultRelease();
 
     void setUi(SuiteUi* ui) { m_ui = ui; }
+    // A window going away lets go of the host only if it is the one the host talks to.
+    void dropUi(SuiteUi* ui) {
+        if (m_ui == ui) m_ui = nullptr;
+    }
     bool release() const { return m_release; }
 
     // C++ reserves "register": this is the host's register. Re-registering an id keeps its first

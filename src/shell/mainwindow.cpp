@@ -7,6 +7,8 @@
 #include "core/gen/genbar.h"
 #include "core/homescreen.h"
 #include "core/hostview.h"
+#include "core/reportview.h"
+#include "core/state/stateservice.h"
 #include "shell/windowops.h"
 
 namespace kesto::shell {
@@ -26,6 +28,22 @@ MainWindow::MainWindow(Suite& suite) {
         return ops && ops->openTool(rec);
     });
     m_host->setTableExporter(xport::tableExporter(suite, *m_host));
+    // "PNG" in the report view: the pages or the figures as one ZIP bundle.
+    m_host->reportView()->setPngHandler([this, &suite] {
+        HostView* h = m_host;
+        xport::openPngChooser(
+            h->modal(),
+            [h, &suite] {
+                xport::Outcome o = xport::exportPages(h->reportView()->pageImages(), fileBaseOf(suite.active()));
+                h->toast(o.message, !o.ok);
+            },
+            [h, &suite] {
+                std::vector<NamedSvg> figs;
+                if (auto* f = dynamic_cast<FigureSource*>(suite.api())) figs = f->figs();
+                xport::Outcome o = xport::exportFigures(figs, fileBaseOf(suite.active()));
+                h->toast(o.message, !o.ok);
+            });
+    });
 }
 
 }  // namespace kesto::shell

@@ -29,27 +29,13 @@
 #include "core/report/model/svgsymbols.h"
 #include "core/report/model/symbols.h"
 #include "core/settingsstore.h"
+#include "core/typeset.h"
 
 namespace kesto::kit {
 
 namespace {
 
-const char* kNoSym = "nosym";
-
 std::string utf8(const QString& s) { return s.toStdString(); }
-
-void markNoSym(QWidget* w) { w->setProperty(kNoSym, true); }
-
-bool underNoSym(QWidget* w) {
-    for (QWidget* p = w; p; p = p->parentWidget())
-        if (p->property(kNoSym).toBool()) return true;
-    return false;
-}
-
-QString symRich(const QString& text) {
-    const std::string t = utf8(text);
-    return QString::fromStdString(Qt::mightBeRichText(text) ? report::symHtml(t) : report::symText(t));
-}
 
 // Table cells typeset as the labels are; the item keeps its plain text for export and comparison.
 class SymDelegate : public QStyledItemDelegate {
@@ -109,24 +95,6 @@ QLabel* badge(QWidget* parent) {
 }  // namespace
 
 // ---------------------------------------------------------------- symbols
-
-void typesetTree(QWidget* w) {
-    if (!w) return;
-    QList<QLabel*> labels = w->findChildren<QLabel*>();
-    if (auto* self = qobject_cast<QLabel*>(w)) labels.prepend(self);
-    for (QLabel* l : labels) {
-        if (underNoSym(l)) continue;
-        const QString text = l->text();
-        if (text.isEmpty() || l->property("symDone").toString() == text) continue;
-        const QString rich = symRich(text);
-        // Only a text that holds a symbol changes; any other keeps its format (a plain "<" stays plain).
-        if (rich.contains(QStringLiteral("<sub>")) && rich != text) {
-            l->setTextFormat(Qt::RichText);
-            l->setText(rich);
-        }
-        l->setProperty("symDone", l->text());
-    }
-}
 
 // ---------------------------------------------------------------- help
 

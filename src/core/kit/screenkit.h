@@ -1,4 +1,5 @@
 #pragma once
+#include "core/typeset.h"
 // The module screen kit: what every screen module is built from. A module subclasses KitModule,
 // declares its inputs (Schema), builds its panel from the kit's rows and cards, runs its engine in
 // compute(), and fills the output and the report through the hooks below. The kit owns the state
@@ -222,9 +223,7 @@ private:
     QTimer* m_hl2;
 };
 
-// Typesets engineering symbols in every label under w (never in inputs, or under an element with
-// the property "nosym"). Texts read the same afterwards.
-void typesetTree(QWidget* w);
+using kesto::typesetTree;
 
 // Mounts a kit module: constructs it and starts it.
 template <class T, class... A>
