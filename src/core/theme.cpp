@@ -26,6 +26,7 @@ QLabel#headname { font-weight: 700; font-size: 15px; }
 QLabel#subline, QLabel.muted, QLabel#rowlabel, QLabel#cardsub { color: %5; }
 QLabel#rownum { color: %7; font-weight: 800; font-size: 15px; }
 QLabel#rowlabel { font-weight: 700; }
+QLabel#briefgroup { color: %7; }
 QPushButton { background: %3; color: %4; border: 1px solid %6; border-radius: 6px; padding: 5px 11px; }
 QPushButton:hover { border-color: %7; }
 QPushButton#primary { background: %7; color: #ffffff; border-color: %7; font-weight: 700; }

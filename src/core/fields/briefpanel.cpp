@@ -17,6 +17,7 @@
 #include "core/fields/outlines.h"
 #include "core/state/stateservice.h"
 #include "core/suite.h"
+#include "core/typeset.h"
 
 namespace kesto {
 
@@ -127,7 +128,11 @@ void BriefPanel::renderBrief() {
             group = f.g;
             auto* gl = new QLabel(q(group), m_body);
             gl->setObjectName("briefgroup");
-            gl->setProperty("muted", true);
+            QFont gf = gl->font();
+            gf.setBold(true);
+            gf.setPixelSize(11);
+            gl->setFont(gf);
+            gl->setContentsMargins(0, 6, 0, 0);
             grid->addWidget(gl, row++, 0, 1, 3);
         }
         if (f.axis) {
@@ -150,6 +155,7 @@ void BriefPanel::renderBrief() {
     buttons->addWidget(safe);
     v->addLayout(buttons);
     connect(book, &QPushButton::clicked, this, [this] { openBook(m_modal, m_suite); });
+    typesetTree(m_body);  // labels only; inputs are never typeset
     connect(safe, &QPushButton::clicked, this, [this] { openSafe(m_modal); });
 }
 
@@ -254,7 +260,11 @@ void BriefPanel::addPlainField(QGridLayout* g, int row, const Field& f, const Js
         return;
     }
     g->addWidget(label, row, 0);
-    g->addWidget(input, row, 1, Qt::AlignLeft);
+    // Numbers stay narrow; a drop-down list takes the row so its labels are readable.
+    if (f.type == FieldType::Num)
+        g->addWidget(input, row, 1, Qt::AlignLeft);
+    else
+        g->addWidget(input, row, 1, 1, f.unit.empty() ? 2 : 1);
     if (!f.unit.empty()) g->addWidget(new QLabel(q(f.unit), m_body), row, 2);
 }
 
