@@ -20,8 +20,7 @@ constexpr double kMaxSpan = 200000.0;  // L, mm
 constexpr double kMaxMoment = 1e13;    // N·mm (10⁷ kN·m)
 constexpr double kMaxShear = 1e10;     // N (10⁷ kN)
 
-Json num(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
-Json num(const std::optional<double>& v) { return v ? num(*v) : Json(nullptr); }
+using kesto::jsonNumber;
 
 bool finite(double v) { return std::isfinite(v); }
 
@@ -178,7 +177,6 @@ DesignResult inputResult(std::vector<Warning> w) {
 
 }  // namespace
 
-std::string_view statusName(Status s) { return s == Status::ok ? "ok" : "input"; }
 
 // ---------------------------------------------------------------------------------------------
 // Flexure
@@ -722,12 +720,12 @@ DeflectResult BeamEngine::deflect(const Beam& beam, const std::array<ZoneSteel, 
 
 Json Flexure::toJson() const {
     Json j;
-    j["As"] = num(As);
-    j["a"] = num(a);
-    j["c"] = num(c);
-    j["et"] = num(et);
+    j["As"] = jsonNumber(As);
+    j["a"] = jsonNumber(a);
+    j["c"] = jsonNumber(c);
+    j["et"] = jsonNumber(et);
     j["ok"] = ok;
-    j["Asc"] = num(Asc);
+    j["Asc"] = jsonNumber(Asc);
     j["doubly"] = doubly;
     return j;
 }
@@ -745,13 +743,13 @@ Json BarGroup::toJson() const {
 
 Json Face::toJson() const {
     Json j;
-    j["Mu"] = num(Mu);
-    j["AsReq"] = num(AsReq);
-    j["d"] = num(d);
+    j["Mu"] = jsonNumber(Mu);
+    j["AsReq"] = jsonNumber(AsReq);
+    j["d"] = jsonNumber(d);
     j["fl"] = fl.toJson();
     j["bars"] = bars ? bars->toJson() : Json(nullptr);
-    j["phiMn"] = num(phiMn);
-    j["ratio"] = num(ratio);
+    j["phiMn"] = jsonNumber(phiMn);
+    j["ratio"] = jsonNumber(ratio);
     j["ok"] = ok;
     j["forAsc"] = forAsc;
     if (!fits) j["fits"] = false;
@@ -761,17 +759,17 @@ Json Face::toJson() const {
 Json Stirrup::toJson() const {
     Json j;
     j["mode"] = mode;
-    j["Vu"] = num(Vu);
-    j["Vc"] = num(Vc);
-    j["VsReq"] = num(VsReq);
-    j["VsMax"] = num(VsMax);
-    j["s"] = num(s);
-    j["sMax"] = num(sMax);
-    j["sMin"] = num(sMin);
-    j["sReq"] = num(sReq);
+    j["Vu"] = jsonNumber(Vu);
+    j["Vc"] = jsonNumber(Vc);
+    j["VsReq"] = jsonNumber(VsReq);
+    j["VsMax"] = jsonNumber(VsMax);
+    j["s"] = jsonNumber(s);
+    j["sMax"] = jsonNumber(sMax);
+    j["sMin"] = jsonNumber(sMin);
+    j["sReq"] = jsonNumber(sReq);
     j["tie"] = tie;
     j["legs"] = legs;
-    j["phiVn"] = num(phiVn);
+    j["phiVn"] = jsonNumber(phiVn);
     j["ok"] = ok;
     return j;
 }
@@ -781,8 +779,8 @@ Json ZoneResult::toJson() const {
     j["top"] = top.toJson();
     j["bot"] = bot.toJson();
     j["stirrup"] = stirrup.toJson();
-    j["d"] = num(d);
-    j["ratio"] = num(ratio);
+    j["d"] = jsonNumber(d);
+    j["ratio"] = jsonNumber(ratio);
     j["ok"] = ok;
     return j;
 }
@@ -807,9 +805,9 @@ Json DesignResult::toJson() const {
     j["ok"] = ok;
     j["dia"] = dia;
     j["dias"] = dias;
-    j["totalAs"] = num(totalAs);
-    j["sEnd"] = num(sEnd);
-    j["sMid"] = num(sMid);
+    j["totalAs"] = jsonNumber(totalAs);
+    j["sEnd"] = jsonNumber(sEnd);
+    j["sMid"] = jsonNumber(sMid);
     j["tie"] = tie;
     j["legs"] = legs;
     if (fixed) j["fixed"] = true;
@@ -827,10 +825,10 @@ Json DesignResult::toJson() const {
 Json DeflectLevel::toJson() const {
     Json j;
     j["f"] = f;
-    j["Ma"] = Json{{"I", num(Ma[0])}, {"M", num(Ma[1])}, {"J", num(Ma[2])}};
-    j["Ie"] = Json{{"I", num(Ie[0])}, {"M", num(Ie[1])}, {"J", num(Ie[2])}};
-    j["IeAvg"] = num(IeAvg);
-    j["delta"] = num(delta);
+    j["Ma"] = Json{{"I", jsonNumber(Ma[0])}, {"M", jsonNumber(Ma[1])}, {"J", jsonNumber(Ma[2])}};
+    j["Ie"] = Json{{"I", jsonNumber(Ie[0])}, {"M", jsonNumber(Ie[1])}, {"J", jsonNumber(Ie[2])}};
+    j["IeAvg"] = jsonNumber(IeAvg);
+    j["delta"] = jsonNumber(delta);
     return j;
 }
 
@@ -843,29 +841,29 @@ Json DeflectResult::toJson() const {
         return j;
     }
     j["ok"] = ok;
-    j["Ec"] = num(Ec);
-    j["n"] = num(n);
-    j["Ig"] = num(Ig);
-    j["fr"] = num(fr);
-    j["Mcr"] = num(Mcr);
-    j["Icr"] = Json{{"I", num(Icr[0])}, {"M", num(Icr[1])}, {"J", num(Icr[2])}};
+    j["Ec"] = jsonNumber(Ec);
+    j["n"] = jsonNumber(n);
+    j["Ig"] = jsonNumber(Ig);
+    j["fr"] = jsonNumber(fr);
+    j["Mcr"] = jsonNumber(Mcr);
+    j["Icr"] = Json{{"I", jsonNumber(Icr[0])}, {"M", jsonNumber(Icr[1])}, {"J", jsonNumber(Icr[2])}};
     j["dead"] = dead.toJson();
     j["total"] = total.toJson();
     j["sustained"] = sustained.toJson();
-    j["deltaD"] = num(deltaD);
-    j["deltaDL"] = num(deltaDL);
-    j["deltaL"] = num(deltaL);
-    j["deltaSus"] = num(deltaSus);
-    j["rhoP"] = num(rhoP);
-    j["xi"] = num(xi);
-    j["lambdaDelta"] = num(lambdaDelta);
-    j["deltaLong"] = num(deltaLong);
-    j["deltaAfter"] = num(deltaAfter);
+    j["deltaD"] = jsonNumber(deltaD);
+    j["deltaDL"] = jsonNumber(deltaDL);
+    j["deltaL"] = jsonNumber(deltaL);
+    j["deltaSus"] = jsonNumber(deltaSus);
+    j["rhoP"] = jsonNumber(rhoP);
+    j["xi"] = jsonNumber(xi);
+    j["lambdaDelta"] = jsonNumber(lambdaDelta);
+    j["deltaLong"] = jsonNumber(deltaLong);
+    j["deltaAfter"] = jsonNumber(deltaAfter);
     j["limit"] = Json{{"key", limit.key}, {"name", limit.name}, {"div", limit.div}, {"check", limit.check},
                       {"note", limit.note}};
-    j["allowed"] = num(allowed);
-    j["checked"] = num(checked);
-    j["ratio"] = num(ratio);
+    j["allowed"] = jsonNumber(allowed);
+    j["checked"] = jsonNumber(checked);
+    j["ratio"] = jsonNumber(ratio);
     return j;
 }
 

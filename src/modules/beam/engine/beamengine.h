@@ -12,6 +12,7 @@
 
 #include "base/concrete.h"
 #include "base/json.h"
+#include "base/result.h"
 
 namespace kesto::beam {
 
@@ -107,13 +108,9 @@ struct Options {
     double fytOrFy() const { return fyt ? *fyt : fy; }
 };
 
-enum class Status { ok, input };
-std::string_view statusName(Status s);
-
-struct Warning {
-    std::string key;
-    std::string message;
-};
+using kesto::Status;
+using kesto::statusName;
+using kesto::Warning;
 
 struct Flexure {
     double As = 0;

@@ -18,6 +18,7 @@
 
 #include "base/concrete.h"
 #include "base/json.h"
+#include "base/result.h"
 
 namespace kesto::column {
 
@@ -51,12 +52,8 @@ inline constexpr std::size_t CACHE_LIMIT = 4000;
 // ---------------------------------------------------------------------------------------------
 // Records
 
-struct Warning {
-    std::string key;
-    std::string message;
-};
-
-enum class Status { ok, input };
+using kesto::Status;
+using kesto::Warning;
 
 struct LoadCase {
     std::string name;  // combination name

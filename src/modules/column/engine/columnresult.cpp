@@ -56,7 +56,7 @@ int mainIdx(std::string_view s) {
     return -1;
 }
 
-Json numOrNull(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+using kesto::jsonNumber;
 
 }  // namespace
 
@@ -159,11 +159,11 @@ Json toJson(const Section& s) {
                 {"con", {{"eta", s.con.eta}, {"beta1", s.con.beta1}, {"ecu", s.con.ecu}}},
                 {"Po", s.Po},
                 {"Tn", s.Tn},
-                {"sp", {{"cB", numOrNull(s.sp.cB)}, {"cH", numOrNull(s.sp.cH)}, {"min", numOrNull(s.sp.min)}}}};
+                {"sp", {{"cB", jsonNumber(s.sp.cB)}, {"cH", jsonNumber(s.sp.cH)}, {"min", jsonNumber(s.sp.min)}}}};
 }
 
 Json toJson(const SlenderSummary& s) {
-    Json j{{"klur", s.klur}, {"limit", s.limit}, {"short", s.isShort}, {"delta", numOrNull(s.delta)}};
+    Json j{{"klur", s.klur}, {"limit", s.limit}, {"short", s.isShort}, {"delta", jsonNumber(s.delta)}};
     if (!s.isShort) {
         j["Cm"] = s.Cm;
         j["Pc"] = s.Pc;
@@ -196,7 +196,7 @@ Json DesignResult::toJson() const {
     if (worst) {
         Json wj = toJson(worst->lc);
         // An infinite ratio (no moment capacity at this axial load) is written as null.
-        wj["ratio"] = numOrNull(worst->chk.ratio);
+        wj["ratio"] = jsonNumber(worst->chk.ratio);
         wj["mode"] = modeName(worst->chk.mode);
         wj["phiMn"] = worst->chk.phiMn;
         wj["Mu"] = worst->chk.Mu;

@@ -16,7 +16,7 @@ const char* const kNoteOver = "단면이 모멘트를 못 받음 (두께를 키�
 const char* const kNoteSwap = "l1 은 단변이어야 한다";
 
 // JSON has no infinity or NaN; such a value is written as null.
-Json num(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
+using kesto::jsonNumber;
 
 // Accepted ranges. The upper bounds only catch values no slab can have (a typo of units or digits).
 struct Range {
@@ -587,7 +587,7 @@ Json notesJson(const std::vector<std::string>& notes) {
     for (const auto& n : notes) a.push_back(n);
     return a;
 }
-Json opt(const std::optional<double>& v) { return v ? num(*v) : Json(nullptr); }
+Json opt(const std::optional<double>& v) { return v ? jsonNumber(*v) : Json(nullptr); }
 }  // namespace
 
 Json Coeffs::toJson() const {
@@ -596,23 +596,23 @@ Json Coeffs::toJson() const {
 }
 
 Json Section::toJson() const {
-    return Json{{"Mu", num(Mu)},       {"d", num(d)},         {"AsReq", num(AsReq)}, {"AsMin", num(AsMin)},
-                {"As", num(As)},       {"sReq", num(sReq)},   {"s", num(s)},         {"sMax", num(sMax)},
-                {"sUse", num(sUse)},   {"sShow", num(sShow)}, {"AsUse", num(AsUse)}, {"phiMn", num(phiMn)},
-                {"ratio", num(ratio)}, {"rhoUse", num(rhoUse)}, {"over", over}};
+    return Json{{"Mu", jsonNumber(Mu)},       {"d", jsonNumber(d)},         {"AsReq", jsonNumber(AsReq)}, {"AsMin", jsonNumber(AsMin)},
+                {"As", jsonNumber(As)},       {"sReq", jsonNumber(sReq)},   {"s", jsonNumber(s)},         {"sMax", jsonNumber(sMax)},
+                {"sUse", jsonNumber(sUse)},   {"sShow", jsonNumber(sShow)}, {"AsUse", jsonNumber(AsUse)}, {"phiMn", jsonNumber(phiMn)},
+                {"ratio", jsonNumber(ratio)}, {"rhoUse", jsonNumber(rhoUse)}, {"over", over}};
 }
 
 Json Direction::toJson() const {
     return Json{{"pos", pos.toJson()},
                 {"edge", Json::array({edge[0].toJson(), edge[1].toJson()})},
-                {"V", num(V)},
-                {"phiVc", num(phiVc)},
-                {"vRatio", num(vRatio)}};
+                {"V", jsonNumber(V)},
+                {"phiVc", jsonNumber(phiVc)},
+                {"vRatio", jsonNumber(vRatio)}};
 }
 
 Json TwoWayResult::toJson() const {
     Json j{{"way", "two"}, {"ok", ok}, {"status", toString(status)}, {"notes", notesJson(notes)},
-           {"warnings", slab::toJson(warnings)}, {"m", num(m)}};
+           {"warnings", slab::toJson(warnings)}, {"m", jsonNumber(m)}};
     if (status == TwoWayStatus::ok || status == TwoWayStatus::input) {
         if (caseNo) j["case"] = caseNo;
         if (caseNo) j["cont"] = slab::toJson(cont);
@@ -623,25 +623,25 @@ Json TwoWayResult::toJson() const {
     j["B"] = B.toJson();
     j["phiF"] = phiF;
     j["phiV"] = phiV;
-    j["hMin"] = num(hMin);
-    j["hRatio"] = num(hRatio);
-    j["wu"] = num(wu);
-    j["DL"] = num(DL);
-    j["LL"] = num(LL);
-    j["dA"] = num(dA);
-    j["dB"] = num(dB);
-    j["rhoSt"] = num(rhoSt);
+    j["hMin"] = jsonNumber(hMin);
+    j["hRatio"] = jsonNumber(hRatio);
+    j["wu"] = jsonNumber(wu);
+    j["DL"] = jsonNumber(DL);
+    j["LL"] = jsonNumber(LL);
+    j["dA"] = jsonNumber(dA);
+    j["dB"] = jsonNumber(dB);
+    j["rhoSt"] = jsonNumber(rhoSt);
     return j;
 }
 
 Json OneWayMoments::toJson() const {
     return Json{{"ok", ok},
                 {"method", method},
-                {"wu", num(wu)},
-                {"ln", num(ln)},
-                {"pos", num(pos)},
-                {"neg", Json::array({num(neg[0]), num(neg[1])})},
-                {"V", Json::array({num(V[0]), num(V[1])})},
+                {"wu", jsonNumber(wu)},
+                {"ln", jsonNumber(ln)},
+                {"pos", jsonNumber(pos)},
+                {"neg", Json::array({jsonNumber(neg[0]), jsonNumber(neg[1])})},
+                {"V", Json::array({jsonNumber(V[0]), jsonNumber(V[1])})},
                 {"notes", notesJson(notes)}};
 }
 
@@ -652,17 +652,17 @@ Json OneWayResult::toJson() const {
     j["mom"] = mom.toJson();
     j["pos"] = pos.toJson();
     j["neg"] = Json::array({neg[0].toJson(), neg[1].toJson()});
-    j["V"] = Json::array({num(V[0]), num(V[1])});
-    j["phiVc"] = num(phiVc);
-    j["vRatio"] = num(vRatio);
-    j["d"] = num(d);
-    j["wu"] = num(wu);
-    j["ln"] = num(ln);
-    j["hMin"] = num(hMin);
+    j["V"] = Json::array({jsonNumber(V[0]), jsonNumber(V[1])});
+    j["phiVc"] = jsonNumber(phiVc);
+    j["vRatio"] = jsonNumber(vRatio);
+    j["d"] = jsonNumber(d);
+    j["wu"] = jsonNumber(wu);
+    j["ln"] = jsonNumber(ln);
+    j["hMin"] = jsonNumber(hMin);
     j["hDiv"] = hDiv;
-    j["hRatio"] = num(hRatio);
-    j["sCrack"] = num(sCrack);
-    j["rhoSt"] = num(rhoSt);
+    j["hRatio"] = jsonNumber(hRatio);
+    j["sCrack"] = jsonNumber(sCrack);
+    j["rhoSt"] = jsonNumber(rhoSt);
     j["phiF"] = phiF;
     j["phiV"] = phiV;
     return j;

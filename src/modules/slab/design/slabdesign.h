@@ -15,6 +15,7 @@
 
 #include "base/concrete.h"
 #include "base/json.h"
+#include "base/result.h"
 #include "modules/slab/engine/slabengine.h"
 
 namespace kesto::slab {
@@ -27,10 +28,7 @@ struct Cont {
     std::array<bool, 2> S{false, false};
 };
 
-struct Warning {
-    std::string key;      // the input that is wrong
-    std::string message;  // Korean, shown beside that input
-};
+using kesto::Warning;
 
 struct Constants {
     double phiF = 0.85;        // flexure, new building
