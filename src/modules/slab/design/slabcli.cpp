@@ -104,6 +104,18 @@ std::optional<Cont> readCont(const Json& obj, Reader& rd) {
     return c;
 }
 
+// The section and material fields both designs take.
+template <class Input>
+void readSection(Reader& rd, Input& in) {
+    in.t = rd.number("t");
+    in.cover = rd.number("cover");
+    in.fck = rd.number("fck");
+    in.fy = rd.number("fy");
+    in.bar = rd.text("bar", "D10");
+    in.wet = rd.boolean("wet", false);
+    rd.phi(in.phiF, in.phiV);
+}
+
 TwoWayInput readTwoWay(const Json& obj, Reader& rd) {
     TwoWayInput in;
     in.l1 = rd.number("l1");
@@ -116,13 +128,7 @@ TwoWayInput readTwoWay(const Json& obj, Reader& rd) {
     in.DL = rd.number("DL");
     in.LL = rd.number("LL");
     in.selfWeight = rd.boolean("selfWeight", false);
-    in.t = rd.number("t");
-    in.cover = rd.number("cover");
-    in.fck = rd.number("fck");
-    in.fy = rd.number("fy");
-    in.bar = rd.text("bar", "D10");
-    in.wet = rd.boolean("wet", false);
-    rd.phi(in.phiF, in.phiV);
+    readSection(rd, in);
     return in;
 }
 
@@ -164,13 +170,7 @@ OneWayInput readOneWay(const Json& obj, Reader& rd) {
     }
     if (!endsOk) rd.warn("ends", "'ends' 는 \"spandrel\", \"column\", \"free\" 중 두 개의 배열이어야 한다");
 
-    in.t = rd.number("t");
-    in.cover = rd.number("cover");
-    in.fck = rd.number("fck");
-    in.fy = rd.number("fy");
-    in.bar = rd.text("bar", "D10");
-    in.wet = rd.boolean("wet", false);
-    rd.phi(in.phiF, in.phiV);
+    readSection(rd, in);
     return in;
 }
 

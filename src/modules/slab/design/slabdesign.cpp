@@ -587,7 +587,7 @@ Json notesJson(const std::vector<std::string>& notes) {
     for (const auto& n : notes) a.push_back(n);
     return a;
 }
-Json opt(const std::optional<double>& v) { return v ? jsonNumber(*v) : Json(nullptr); }
+Json opt(const std::optional<double>& v) { return jsonNumber(v); }
 }  // namespace
 
 Json Coeffs::toJson() const {
