@@ -1,0 +1,439 @@
+#include "modules/wind/prep/windprep.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace kesto::wind {
+namespace {
+
+Json base() {
+    Json S = defaultState();
+    S.erase("ui");
+    return S;
+}
+
+bool hasMessage(const std::vector<Warning>& ws, const std::string& text) {
+    for (const auto& w : ws)
+        if (w.message == text) return true;
+    return false;
+}
+
+// Every number of a result tree is finite (zone bounds "hi"/"lo" may be unbounded).
+bool allFinite(const Json& j) {
+    if (j.is_number_float()) return std::isfinite(j.get<double>());
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it)
+            if (it.key() != "hi" && it.key() != "lo" && !allFinite(it.value())) return false;
+    } else if (j.is_array()) {
+        for (const auto& v : j)
+            if (!allFinite(v)) return false;
+    }
+    return true;
+}
+
+// Member widths: converting a current record again turned 16 mm into 16 000 mm.
+TEST(WindPrepCorrections, MemberWidthsConvertOnlyBeforeVersion17) {
+    struct Case {
+        Json ver;
+        double w, expect;
+    };
+    const Case cases[] = {
+        {16, 16, 16000}, {16, 0.3, 300}, {16, 300, 300}, {17, 16, 16}, {17, 0.3, 0.3}, {18, 5, 5}, {nullptr, 0.5, 500},
+    };
+    for (const auto& c : cases) {
+        Json S = base();
+        if (c.ver.is_null())
+            S.erase("ver");
+        else
+            S["ver"] = c.ver;
+        S["openM"]["col"]["wx"] = c.w;
+        S["openM"]["beam"]["wy"] = c.w;
+        correctStored(S);
+        EXPECT_DOUBLE_EQ(S["openM"]["col"]["wx"].get<double>(), c.expect) << c.ver.dump() << " " << c.w;
+        EXPECT_DOUBLE_EQ(S["openM"]["beam"]["wy"].get<double>(), c.expect) << c.ver.dump() << " " << c.w;
+        // Twice in a row (start, then open): never converted a second time once the record is current.
+        S["ver"] = kStateVersion;
+        correctStored(S);
+        EXPECT_DOUBLE_EQ(S["openM"]["col"]["wx"].get<double>(), c.expect);
+    }
+    // An old single width key moves to both directions, converted.
+    Json S = base();
+    S["ver"] = 14;
+    S["openM"]["brace"].erase("wx");
+    S["openM"]["brace"].erase("wy");
+    S["openM"]["brace"]["w"] = 0.2;
+    correctStored(S);
+    EXPECT_FALSE(S["openM"]["brace"].contains("w"));
+    EXPECT_DOUBLE_EQ(S["openM"]["brace"]["wx"].get<double>(), 200);
+    EXPECT_DOUBLE_EQ(S["openM"]["brace"]["wy"].get<double>(), 200);
+}
+
+// Stored-record rules: versions gate their own corrections, forced options stay forced.
+TEST(WindPrepCorrections, StoredRecordRules) {
+    Json S = base();
+    S["ver"] = 14;
+    S.erase("axisSwap");
+    S["mgt"] = Json{{"cpiSep", false}, {"roofDir", "GY"}, {"sym", true}};
+    S["zetaR"] = 0;
+    S["freeScope"] = "weird";
+    S.erase("cw");
+    correctStored(S);
+    EXPECT_EQ(S["axisSwap"], false);
+    EXPECT_EQ(S["mgt"]["cpiSep"], true);
+    EXPECT_EQ(S["mgt"]["roofDir"], "GZ");
+    EXPECT_EQ(S["mgt"]["sym"], false);
+    EXPECT_EQ(S["mgt"]["wlc"], true);  // completed
+    EXPECT_DOUBLE_EQ(S["zetaR"].get<double>(), 0.01);
+    EXPECT_EQ(S["freeScope"], "roof");
+    EXPECT_TRUE(S["cw"].is_object());
+
+    // A current record keeps its own cpiSep and axisSwap.
+    Json T = base();
+    T["mgt"]["cpiSep"] = false;
+    T["axisSwap"] = true;
+    correctStored(T);
+    EXPECT_EQ(T["mgt"]["cpiSep"], false);
+    EXPECT_EQ(T["axisSwap"], true);
+}
+
+// Opened files: each correction is named in the toast, in this wording.
+TEST(WindPrepCorrections, OpenedFileToast) {
+    Json S = base();
+    S.erase("nR0mode");
+    S.erase("angle");
+    S["zetaR"] = -0.02;
+    S["KD"] = 0.5;
+    S["roofType"] = "flat";
+    S["B"] = 10;
+    S["D"] = 10;
+    S["Aeff"] = 250;
+    const auto items = correctOpened(S);
+    EXPECT_EQ(S["nR0mode"], "none");
+    EXPECT_DOUBLE_EQ(S["KD"].get<double>(), 0.85);
+    EXPECT_DOUBLE_EQ(S["zetaR"].get<double>(), 0.01);
+    EXPECT_EQ(S["Aeff"], 0);
+    EXPECT_DOUBLE_EQ(S["angle"].get<double>(), 0);
+    EXPECT_EQ(correctionToast(items),
+              "불러온 파일의 값을 보정했습니다. ζR 음수 → 기본값 0.01, KD < 0.85 → 0.85, Aeff 250 m² > 지붕 면적 100.00 m² → 자동");
+
+    Json T = base();
+    T["KD"] = 1.2;
+    T["rise"] = 2;
+    T["D"] = 8;
+    T.erase("angle");
+    EXPECT_EQ(correctionToast(correctOpened(T)), "불러온 파일의 값을 보정했습니다. KD > 1.0 → 1.0");
+    EXPECT_NEAR(T["angle"].get<double>(), 26.57, 1e-9);  // atan(2/4)
+    EXPECT_EQ(T["nR0mode"], "delta");                    // present: kept
+
+    Json U = base();
+    EXPECT_TRUE(correctOpened(U).empty());
+}
+
+// Empty, negative and zero dimensions block before the engine with the names joined.
+TEST(WindPrepChecks, MissingDimensionsBlockBeforeTheEngine) {
+    Json S = base();
+    S["B"] = 0;
+    S["zEave"] = -3;
+    S["voMode"] = "direct";
+    S["Vo"] = nullptr;
+    const WindRun run = runAll(S);
+    EXPECT_FALSE(run.engineRan);
+    ASSERT_FALSE(run.checked.warnings.empty());
+    EXPECT_EQ(run.checked.warnings[0].message, "폭 B, 처마높이 z, 기본풍속 Vo 입력이 필요합니다. 0 이하는 입력할 수 없습니다.");
+    EXPECT_EQ(run.checked.warnings[0].key, "B");
+    EXPECT_EQ(run.prep.preReason, "폭 B, 처마높이 z, 기본풍속 Vo 입력 필요");
+
+    Json F = base();
+    F["roofType"] = "flat";
+    F["zEave"] = 3;
+    F["GL"] = -5;
+    EXPECT_TRUE(hasMessage(runAll(F).checked.warnings,
+                           "기준높이 H = z + G.L = 3 + (-5) = -2 m ≤ 0. 처마높이 z와 G.L 보정을 확인하십시오."));
+    Json G = base();
+    G["zEave"] = 3;
+    G["GL"] = -5;
+    G["rise"] = 2;
+    EXPECT_TRUE(hasMessage(runAll(G).checked.warnings,
+                           "기준높이 H = z + G.L + h/2 = 3 + (-5) + 2/2 = -1 m ≤ 0. 처마높이 z·G.L 보정·물매 h를 확인하십시오."));
+}
+
+// Any field with an absurd, negative or blank value gives a blocking message or a clean result: never
+// a crash and never a non-finite number in what is shown.
+TEST(WindPrepChecks, BadValuesInAnyFieldNeverLeakNonFiniteNumbers) {
+    const char* keys[] = {"Vo", "B", "D", "zEave", "GL", "rise", "angle", "l", "b", "Aeff", "Kzt", "KD",
+                          "nD", "nR0", "delta", "zetaR", "enclosure"};
+    const Json values[] = {1e300, -1e300, -1, 0, nullptr, "abc", 1e-300, 5e5};
+    for (const char* mode : {"auto", "input"})
+        for (const char* key : keys)
+            for (const Json& v : values) {
+                Json S = base();
+                S["voMode"] = "direct";
+                S["nDmode"] = mode;
+                S["nR0mode"] = "input";
+                S["nD"] = 2;
+                S["nR0"] = 3;
+                S[key] = v;
+                const WindRun run = runAll(S);
+                if (run.ok()) {
+                    EXPECT_TRUE(allFinite(run.result.toJson())) << key << "=" << v.dump();
+                    EXPECT_TRUE(std::isfinite(run.result.qH) && std::isfinite(run.result.VH)) << key << "=" << v.dump();
+                } else {
+                    EXPECT_FALSE(run.checked.warnings.empty()) << key << "=" << v.dump();
+                }
+                for (const auto& w : run.checked.warnings) EXPECT_FALSE(w.message.empty());
+            }
+    // 1e300 in a dimension is named, not passed on.
+    Json S = base();
+    S["B"] = 1e300;
+    const WindRun run = runAll(S);
+    EXPECT_FALSE(run.engineRan);
+    EXPECT_TRUE(hasMessage(run.checked.warnings, "폭 B = 1e+300: 입력할 수 있는 범위를 넘는 값입니다. 실제 값을 입력하십시오."));
+}
+
+// Correction factors and dynamic inputs: the blocking texts and their order after the engine.
+TEST(WindPrepChecks, FactorAndDynamicInputs) {
+    struct Case {
+        const char* what;
+        std::function<void(Json&)> set;
+        std::string key, message;
+    };
+    const std::vector<Case> cases = {
+        {"Kzt 0", [](Json& S) { S["Kzt"] = 0; }, "Kzt",
+         "2 풍속 보정계수: 지형계수 Kzt = 0. 0 이하는 입력할 수 없습니다. 평탄지는 1.0입니다."},
+        {"Kzt < 1", [](Json& S) { S["Kzt"] = 0.95; }, "Kzt",
+         "2 풍속 보정계수: 지형계수 Kzt = 0.95 < 1.0: Kzt는 할증 계수이므로 1.0 미만은 입력할 수 없습니다(KDS 41 12 00 5.5.5). 평탄지는 1.0입니다."},
+        {"Kzt > 1.705", [](Json& S) { S["Kzt"] = 1.71; }, "Kzt",
+         "2 풍속 보정계수: 지형계수 Kzt = 1.71 > 1.70. 식 5.5-3의 최대값 1.70을 넘습니다. 「지형계수 산정 (Kzt)」로 다시 산정하십시오."},
+        {"KD", [](Json& S) { S["KD"] = 0.8; }, "KD",
+         "2 풍속 보정계수: 풍향계수 KD = 0.8. 0.85 ~ 1.0 범위로 입력하십시오(KDS 41 12 00 5.5.3)."},
+        {"nD blank", [](Json& S) { S["nDmode"] = "input"; S["nD"] = nullptr; }, "nD",
+         "동적 특성: nD가 「직접 입력」인데 값이 비어 있습니다. nD (Hz)를 입력하거나 ASCE 7·일본건축학회·46/H 중 하나를 선택하십시오."},
+        {"nR0 blank", [](Json& S) { S["nR0mode"] = "input"; S["nR0"] = nullptr; }, "nR0",
+         "동적 특성: nR0가 「직접 입력」인데 값이 비어 있습니다. nR0 (Hz)를 입력하거나 「처짐(Δ)으로 산정」·「생략」을 선택하십시오."},
+        {"delta blank", [](Json& S) { S["delta"] = nullptr; }, "delta",
+         "동적 특성: 지붕보 처짐 Δ가 비어 있습니다. Δ (mm, 고정하중에 의한 지붕보 중앙 처짐)를 입력하거나 「직접 입력」·「생략」을 선택하십시오."},
+        {"AB blank", [](Json& S) { S["nDmode"] = "asce_w"; }, "cw",
+         "동적 특성: ASCE 7 전단벽 약산식을 선택했는데 건물 밑면적 AB가 비어 있습니다. AB (m²)를 입력하거나 다른 약산식을 선택하십시오."},
+        {"no walls", [](Json& S) { S["nDmode"] = "asce_w"; S["cw"] = Json{{"AB", 100}, {"walls", Json::array({Json{{"A", 2}, {"D", 0}, {"h", 3}}})}}; }, "cw",
+         "동적 특성: 전단벽 제원이 없습니다. 벽 하나 이상에 수평단면적 Ai (m²)·길이 Di (m)·높이 hi (m)를 0보다 크게 입력하십시오."},
+    };
+    for (const auto& c : cases) {
+        Json S = base();
+        c.set(S);
+        const WindRun run = runAll(S);
+        ASSERT_TRUE(run.engineRan) << c.what;
+        EXPECT_FALSE(run.ok()) << c.what;
+        EXPECT_TRUE(hasMessage(run.checked.warnings, c.message)) << c.what;
+        EXPECT_TRUE(run.checked.notes.empty()) << c.what;  // notes wait until nothing blocks
+        bool keyed = false;
+        for (const auto& w : run.checked.warnings) keyed |= w.key == c.key && w.message == c.message;
+        EXPECT_TRUE(keyed) << c.what;
+    }
+}
+
+// Notes: shown only when nothing blocks.
+TEST(WindPrepChecks, NonBlockingNotes) {
+    Json S = base();
+    S["voMode"] = "direct";
+    S["Vo"] = 55;
+    S["delta"] = 0.02;
+    WindRun run = runAll(S);
+    ASSERT_TRUE(run.ok());
+    EXPECT_TRUE(hasMessage(run.checked.notes, "기본풍속 Vo = 55 m/s(직접 입력). 지역별 기본풍속(KDS 41 12 00 5.5.2) 범위(28 ~ 50 m/s)를 벗어납니다. 값을 확인하십시오."));
+    bool delta = false;
+    for (const auto& n : run.checked.notes)
+        delta |= n.message.rfind("지붕보 처짐 Δ = 0.02 mm. 단위는 mm입니다. m로 입력했다면 20 mm로 수정하십시오.", 0) == 0;
+    EXPECT_TRUE(delta);
+
+    // Tall slender building with an ASCE formula: both limits noted and listed as reference-only.
+    Json T = base();
+    T["roofType"] = "flat";
+    T["zEave"] = 100;
+    T["B"] = 20;
+    T["D"] = 20;
+    T["nDmode"] = "asce_o";
+    run = runAll(T);
+    ASSERT_TRUE(run.ok());
+    int asce = 0;
+    for (const auto& n : run.checked.notes) asce += n.message.rfind("ASCE 7 약산식 적용한계", 0) == 0;
+    EXPECT_EQ(asce, 2);
+    EXPECT_TRUE(std::find(run.checked.refOnly.begin(), run.checked.refOnly.end(),
+                          "H 100.00 m > 91 m: ASCE 7 약산식 적용한계(26.11.2.1) 밖") != run.checked.refOnly.end());
+}
+
+// Effective Vo: a place is looked up within its group; a missing place falls back to the typed Vo.
+TEST(WindPrepInput, EffectiveWindSpeed) {
+    struct Case {
+        const char *mode, *sido, *sigun;
+        double typed, expect;
+        const char* place;
+    };
+    const Case cases[] = {
+        {"region", "광역시", "부산 기장", 30, 42, "광역시 부산 기장"},
+        {"region", "경상도", "고성", 30, 36, "경상도 고성"},
+        {"region", "강원도", "고성", 30, 38, "강원도 고성"},
+        {"region", "경기도", "없는곳", 33, 33, "직접입력"},
+        {"direct", "광역시", "부산", 31, 31, "직접입력"},
+    };
+    for (const auto& c : cases) {
+        Json S = base();
+        S["voMode"] = c.mode;
+        S["sido"] = c.sido;
+        S["sigun"] = c.sigun;
+        S["Vo"] = c.typed;
+        const Prepared p = prepare(S);
+        EXPECT_DOUBLE_EQ(p.in.Vo, c.expect) << c.sigun;
+        EXPECT_EQ(p.place, c.place);
+    }
+}
+
+// State → engine input: flat roofs carry no rise, ζR falls back, girder orientation and nR0 pass.
+TEST(WindPrepInput, EngineInputFromState) {
+    Json S = base();
+    S["roofType"] = "flat";
+    S["rise"] = 3;
+    S["zetaR"] = 0;
+    S["IwGrade"] = "3";
+    S["nR0mode"] = "delta";
+    S["delta"] = 20;
+    Prepared p = prepare(S);
+    EXPECT_EQ(p.in.rise, 0);
+    EXPECT_DOUBLE_EQ(p.in.zetaR, 0.01);
+    EXPECT_DOUBLE_EQ(p.in.Iw, 0.90);
+    EXPECT_NEAR(p.in.nR0, 0.18 * std::sqrt(9.81 / 0.02), 1e-12);
+    EXPECT_DOUBLE_EQ(p.H, 10);
+    // A negative ζR goes to the engine as it is, so the engine names it.
+    S["zetaR"] = -0.5;
+    EXPECT_DOUBLE_EQ(prepare(S).in.zetaR, -0.5);
+    S["nR0mode"] = "none";
+    p = prepare(S);
+    EXPECT_EQ(p.in.nR0, 0);
+    EXPECT_NE(p.nr0.line.find("생략 조건 · nR0 ≥ 1.3·VH/H = "), std::string::npos);
+    // Δ limit is the inverse of the deflection formula.
+    EXPECT_NEAR(nR0FromDelta(p.nr0.dLim), p.nr0.nLim, 1e-9);
+}
+
+// nD formulas at H (metre forms), the folded line and Cw by hand.
+TEST(WindPrepInput, NaturalFrequencyChoices) {
+    const double H = 20;
+    struct Case {
+        const char* mode;
+        double expect;
+    };
+    const Case cases[] = {{"auto", 2.5}, {"rc", 1 / 0.3}, {"ellis", 2.3}, {"asce_s", 8.58 / std::pow(20, 0.8)},
+                          {"asce_c", 14.93 / std::pow(20, 0.9)}, {"asce_o", 22.86 / 20}};
+    for (const auto& c : cases) EXPECT_NEAR(ndOf(c.mode, H, 0), c.expect, 1e-12) << c.mode;
+
+    // Cw = 100/AB · Σ (H/hi)² · Ai / (1 + 0.83(hi/Di)²): one wall A 2, D 5, h 10 with H 10, AB 100.
+    const Json cw{{"AB", 100},
+                  {"walls", Json::array({Json{{"A", 2}, {"D", 5}, {"h", 10}}, Json{{"A", 1}, {"D", 0}, {"h", 3}}})}};
+    EXPECT_NEAR(shearWallCw(cw, 10), 2 / (1 + 0.83 * 4), 1e-12);
+    EXPECT_EQ(validWallRows(cw), 1);
+    EXPECT_EQ(shearWallCw(Json{{"AB", 0}, {"walls", cw["walls"]}}, 10), 0);
+
+    Json S = base();
+    S["roofType"] = "flat";
+    S["zEave"] = 10;
+    Prepared p = prepare(S);  // H 10: all six formulas above 1 Hz
+    EXPECT_TRUE(p.nd.folded);
+    EXPECT_EQ(p.nd.line.rfind("약산식 6종 ", 0), 0u);
+    EXPECT_EQ(p.in.nDsource, "약산식 1/(0.02H)");
+    S["zEave"] = 40;  // 46/H and 22.86/H fall to 1 Hz or below
+    p = prepare(S);
+    EXPECT_FALSE(p.nd.folded);
+    EXPECT_EQ(p.nd.line, "nD = 1/(0.02H) = 1.25 Hz · H 40.00 m");
+    S["nDmode"] = "asce_w";
+    S["cw"] = cw;
+    p = prepare(S);
+    EXPECT_EQ(p.in.nDsource.rfind("약산식 117.35√(Cw)/H (Cw = ", 0), 0u);
+    S["nDmode"] = "input";
+    S["nD"] = 0.8;
+    p = prepare(S);
+    EXPECT_EQ(p.in.nDsource, "직접 입력");
+    EXPECT_DOUBLE_EQ(p.in.nD, 0.8);
+}
+
+// Topographic factor: steep crest caps φ′ and uses 1.7H and 1 − 0.6z/H; out of range gives 1.0.
+TEST(WindPrepKzt, Calculator) {
+    KztInput in;
+    in.kind = "hill";
+    in.pos = "up";
+    in.H = 40;
+    in.Lu = 50;  // φ = 0.4 > 0.3
+    in.x = 10;
+    in.z = 10;
+    in.phid = 0.1;
+    KztResult r = kztCalc(in, "C");
+    ASSERT_TRUE(r.ready);
+    EXPECT_DOUBLE_EQ(r.phiP, 0.3);
+    EXPECT_DOUBLE_EQ(r.Lstar, 1.7 * 40);
+    const double s = (1 - 10 / (1.5 * 68)) * (1 - 0.6 * 10 / 40);
+    EXPECT_NEAR(r.s, s, 1e-12);
+    const double Iz = 0.1 * std::pow(10.0 / 350, -0.15 - 0.05);
+    EXPECT_NEAR(r.Kzt, 1 + std::min(1.4 + 3.6 * 0.05, 3.2) * s * 0.3 / (1 + 3.7 * Iz), 1e-12);
+    EXPECT_TRUE(r.inRange);
+    EXPECT_DOUBLE_EQ(r.applied, std::round(r.Kzt * 1000) / 1000);
+
+    in.x = 200;  // beyond max(1.5 Lu, 1.6 H) = 75
+    r = kztCalc(in, "C");
+    EXPECT_FALSE(r.inRange);
+    EXPECT_EQ(r.applied, 1);
+    EXPECT_EQ(r.rangeText, "표 5.5-4 적용범위 초과 · Kzt 1.0");
+
+    in.kind = "slope";
+    in.pos = "down";
+    in.x = 150;  // within max(3.5 Lu, 4 H) = 175 downwind of a slope
+    in.Lu = 50;
+    r = kztCalc(in, "C");
+    EXPECT_TRUE(r.inRange);
+    EXPECT_DOUBLE_EQ(r.Lstar, std::max(100.0, 3.33 * 40));
+
+    in.H = 0;
+    EXPECT_EQ(kztCalc(in, "C").rangeText, "H · Lu 를 입력하면 대입식이 나옵니다");
+}
+
+// The stored Kzt derivation prints only while it still gives the current Kzt; R or height changes
+// raise the recompute banner.
+TEST(WindPrepKzt, DerivationAndStaleBanner) {
+    Json S = base();
+    KztInput in;
+    in.H = 20;
+    in.Lu = 100;
+    in.x = 0;
+    in.z = 10.5;
+    const KztResult r = kztCalc(in, "C");
+    ASSERT_TRUE(r.inRange);
+    S["Kzt"] = r.applied;
+    S["kztIn"] = kztRecord(in, "C", 10.5);
+    Prepared p = prepare(S);
+    EXPECT_NE(p.kztDerivation.find("(KDS 41 12 00 식 5.5-3, 표 5.5-4)"), std::string::npos);
+    EXPECT_TRUE(p.kztStale.empty());
+
+    S["R"] = "B";
+    S["zEave"] = 12;
+    p = prepare(S);
+    EXPECT_TRUE(p.kztDerivation.empty());
+    EXPECT_NE(p.kztStale.find("지표면조도 구분(C → B)"), std::string::npos);
+    EXPECT_NE(p.kztStale.find("기준높이 z("), std::string::npos);
+    EXPECT_NE(p.kztStale.find("「지형계수 산정 (Kzt)」에서 다시 계산하십시오."), std::string::npos);
+
+    S["Kzt"] = 1;
+    EXPECT_TRUE(prepare(S).kztStale.empty());
+}
+
+// A default gable building runs clean end to end, load cases included.
+TEST(WindPrepRun, DefaultBuildingRuns) {
+    const WindRun run = runAll(base());
+    ASSERT_TRUE(run.ok()) << (run.checked.warnings.empty() ? "" : run.checked.warnings[0].message);
+    EXPECT_NEAR(run.result.VH, 30 * 1.0 * 1.0 * 1.0 * 1.0 * WindEngine::Kzr(10.5, "C"), 1e-9);
+    EXPECT_FALSE(run.cases.env.cases.empty());
+    EXPECT_TRUE(allFinite(run.result.toJson()));
+    EXPECT_TRUE(allFinite(run.cases.toJson()));
+}
+
+}  // namespace
+}  // namespace kesto::wind
