@@ -1,0 +1,325 @@
+#include "modules/wind/figures/windfigures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "base/numfmt.h"
+
+namespace kesto::wind {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+WindInput input(const std::string& roof, bool swap = false) {
+    WindInput in;
+    in.Vo = 30;
+    in.R = "C";
+    in.B = 40;
+    in.D = 20;
+    in.zEave = 8;
+    in.roofType = roof;
+    in.rise = roof == "flat" ? 0 : 4;
+    in.axisSwap = swap;
+    in.l = 10;
+    in.b = 5;
+    return in;
+}
+
+// Well-formed SVG: one root, balanced tags, and every number in a geometry attribute finite.
+void expectValidSvg(const std::string& s, const std::string& what) {
+    SCOPED_TRACE(what);
+    ASSERT_EQ(s.rfind("<svg", 0), 0u);
+    ASSERT_GE(s.size(), 6u);
+    EXPECT_EQ(s.substr(s.size() - 6), "</svg>");
+    std::vector<std::string> stack;
+    static const std::regex tag(R"(<(/?)([a-zA-Z]+)([^>]*?)(/?)>)");
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), tag); it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        if (m[1] == "/") {
+            ASSERT_FALSE(stack.empty()) << "closing " << m[2];
+            EXPECT_EQ(stack.back(), m[2].str());
+            stack.pop_back();
+        } else if (m[4] != "/") {
+            stack.push_back(m[2]);
+        }
+    }
+    EXPECT_TRUE(stack.empty());
+    static const std::regex attr(
+        R"re(\s(x|y|x1|y1|x2|y2|cx|cy|r|rx|width|height|font-size|stroke-width|fill-opacity|points|viewBox)="([^"]*)")re");
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), attr); it != std::sregex_iterator(); ++it) {
+        std::string v = (*it)[2];
+        for (char& c : v)
+            if (c == ',') c = ' ';
+        std::size_t i = 0;
+        while (i < v.size()) {
+            while (i < v.size() && v[i] == ' ') ++i;
+            if (i >= v.size()) break;
+            std::size_t used = 0;
+            double d = 0;
+            try {
+                d = std::stod(v.substr(i), &used);
+            } catch (...) {
+                ADD_FAILURE() << (*it)[1] << "=\"" << (*it)[2] << "\"";
+                break;
+            }
+            EXPECT_TRUE(std::isfinite(d)) << (*it)[1] << "=\"" << (*it)[2] << "\"";
+            i += used;
+        }
+    }
+    // Text must never show a raw non-finite number either.
+    static const std::regex text(R"(>([^<]*)<)");
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), text); it != std::sregex_iterator(); ++it) {
+        std::string t = (*it)[1];
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(t.find("nan"), std::string::npos) << t;
+        EXPECT_EQ(t.find("inf"), std::string::npos) << t;
+    }
+}
+
+struct Arrow {
+    double x1, y1, x2, y2;  // tail → tip (the shaft ends short of the tip, so use the head's tip)
+};
+
+// Arrows of a class: the shaft gives the tail, the first point of the head polygon the tip.
+std::vector<Arrow> arrows(const std::string& s, const std::string& cls) {
+    std::vector<Arrow> out;
+    std::regex re("<g class=\"arr " + cls +
+                  R"re("><line x1="([-\d.]+)" y1="([-\d.]+)"[^>]*/><polygon points="([-\d.]+),([-\d.]+))re");
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), re); it != std::sregex_iterator(); ++it)
+        out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), std::stod((*it)[3]), std::stod((*it)[4])});
+    return out;
+}
+
+std::string polygonOf(const std::string& s, const std::string& cls) {
+    std::regex re("<polygon class=\"" + cls + R"re(" points="([^"]*)" fill="([^"]*)")re");
+    std::smatch m;
+    return std::regex_search(s, m, re) ? m[1].str() + "|" + m[2].str() : std::string();
+}
+
+// A pressure as the figures print it: sign always shown.
+std::string shown(double v) {
+    std::string t = fmt(v, 0);
+    return v > 0 && t != "0" ? "+" + t : t;
+}
+
+std::string xmlEscaped(std::string s) {
+    std::string out;
+    for (char c : s) out += c == '<' ? "&lt;" : c == '>' ? "&gt;" : std::string(1, c);
+    return out;
+}
+
+int pointCount(const std::string& polyAndFill) {
+    auto pts = polyAndFill.substr(0, polyAndFill.find('|'));
+    return static_cast<int>(std::count(pts.begin(), pts.end(), ','));
+}
+
+// Every figure of every roof, axis choice and a few views is a complete SVG with finite numbers.
+TEST(WindFigures, EveryFigureIsValidForEveryShape) {
+    for (std::string roof : {"flat", "gable", "mono"})
+        for (bool swap : {false, true}) {
+            WindInput in = input(roof, swap);
+            WindResult r = WindEngine::calc(in);
+            ASSERT_TRUE(r.ok()) << roof;
+            LoadCaseResult lc = WindLoadCases::build(r, {});
+            std::string tag = roof + (swap ? " swap" : "");
+            for (ViewAngle v : {ViewAngle{}, ViewAngle{60, 40}, ViewAngle{-90, 0}, ViewAngle{10, 89}}) {
+                std::string o = overviewSvg(r, true, v);
+                expectValidSvg(o, tag + " overview");
+                for (std::string f : {"LEFT", "RIGHT", "FRONT", "REAR", "ROOF"})
+                    EXPECT_NE(o.find(">" + f + "<"), std::string::npos) << tag << " " << f;
+                expectValidSvg(overviewPreviewSvg(in, &r.enclosure, v), tag + " preview");
+                for (const auto& c : lc.env.cases) expectValidSvg(faceCaseSvg(r, c, v), tag + " " + c.name);
+            }
+            for (const auto& d : r.dirs) {
+                expectValidSvg(sectionSvg(r, d.key), tag + " section " + d.key);
+                expectValidSvg(planSvg(r, d.key), tag + " plan " + d.key);
+                expectValidSvg(heightProfileSvg(r, d.key), tag + " profile " + d.key);
+            }
+            expectValidSvg(sectionSvg(r, "Q"), "unknown direction");
+        }
+}
+
+// Degenerate and broken numbers (tiny H, huge D, zero, negative, NaN, 1e300) never break the SVG.
+TEST(WindFigures, DegenerateShapesAndNonFiniteValuesStayValid) {
+    struct Case {
+        const char* name;
+        double B, D, zEave, rise;
+        const char* roof;
+    };
+    const Case cases[] = {
+        {"H tiny", 20, 20, 0.01, 0.001, "gable"}, {"D huge", 10, 1e5, 6, 2, "mono"},
+        {"B tiny", 0.01, 30, 10, 0, "flat"},      {"tall", 5, 5, 400, 1, "gable"},
+        {"zero", 0, 0, 0, 0, "gable"},            {"negative", -5, 10, -3, -1, "mono"},
+        {"NaN", kNaN, 10, kNaN, kNaN, "gable"},   {"huge", 1e300, 1e300, 1e300, 1e300, "gable"},
+    };
+    for (const auto& c : cases) {
+        WindInput in = input(c.roof);
+        in.B = c.B;
+        in.D = c.D;
+        in.zEave = c.zEave;
+        in.rise = c.rise;
+        Enclosure enc;
+        expectValidSvg(overviewPreviewSvg(in, &enc), std::string(c.name) + " preview");
+        WindResult r = WindEngine::calc(in);
+        expectValidSvg(overviewSvg(r, true), std::string(c.name) + " overview");
+        for (const auto& d : r.dirs) {
+            expectValidSvg(sectionSvg(r, d.key), std::string(c.name) + " section");
+            expectValidSvg(planSvg(r, d.key), std::string(c.name) + " plan");
+            expectValidSvg(heightProfileSvg(r, d.key), std::string(c.name) + " profile");
+        }
+    }
+    // A result whose numbers went bad after the run.
+    WindResult r = WindEngine::calc(input("flat"));
+    ASSERT_FALSE(r.dirs.empty());
+    r.qH = kInf;
+    r.H = kNaN;
+    auto& d = r.dirs[0];
+    d.wall.P.ww = {kNaN, kInf};
+    d.wall.P.lw = {-kInf, kNaN};
+    for (auto& row : d.wall.heightTable) row.P = {kNaN, kNaN}, row.kz = kNaN;
+    for (auto& z : d.roof.zones) z.min = kNaN, z.max = kInf, z.from = kNaN;
+    for (auto& z : d.wall.sideZones) z.P = {kNaN, kNaN}, z.to = kInf;
+    expectValidSvg(sectionSvg(r, d.key), "bad section");
+    expectValidSvg(planSvg(r, d.key), "bad plan");
+    expectValidSvg(heightProfileSvg(r, d.key), "bad profile");
+    LoadCase c{"WX+", "", 1, {kNaN, kInf, -kInf, 0.2, kNaN}, {}};
+    expectValidSvg(faceCaseSvg(r, c), "bad case");
+}
+
+// The section draws the numbers it is given, each arrow onto the face for pressure and away from
+// it for suction (wind blows from the left: the windward wall is at the left).
+TEST(WindFigures, SectionArrowsFollowTheSignOfEachPressure) {
+    WindResult base = WindEngine::calc(input("flat"));
+    ASSERT_TRUE(base.ok());
+    struct Case {
+        double ww, lw, roofMin, roofMax;
+    };
+    for (Case k : {Case{500, -300, -800, -100}, Case{-450, 250, 150, 600}}) {
+        WindResult r = base;
+        auto& d = r.dirs[0];
+        d.wall.P.ww = {k.ww * 0.8, k.ww};
+        d.wall.P.lw = {k.lw, k.lw * 0.5};
+        for (auto& row : d.wall.heightTable) row.P = {k.ww * 0.8, k.ww};
+        for (auto& z : d.roof.zones) z.min = k.roofMin, z.max = k.roofMax;
+        std::string s = sectionSvg(r, d.key);
+        SCOPED_TRACE(s);
+
+        auto ww = arrows(s, "ww"), lw = arrows(s, "lw"), roof = arrows(s, "roof");
+        ASSERT_FALSE(ww.empty());
+        ASSERT_FALSE(lw.empty());
+        ASSERT_FALSE(roof.empty());
+        // Windward wall pressure pushes right (onto the wall), suction pulls left.
+        for (const auto& a : ww) EXPECT_EQ(a.x2 > a.x1, k.ww > 0);
+        // Leeward wall (at the right): pressure pushes left, suction pulls right.
+        for (const auto& a : lw) EXPECT_EQ(a.x2 < a.x1, k.lw > 0);
+        // Roof: suction lifts (up the screen), pressure pushes down.
+        double g = std::fabs(k.roofMax) > std::fabs(k.roofMin) ? k.roofMax : k.roofMin;
+        for (const auto& a : roof) EXPECT_EQ(a.y2 > a.y1, g > 0);
+        // The windward tips all sit on one wall line (pressure) or start from it (suction).
+        double wallX = k.ww > 0 ? ww.front().x2 : ww.front().x1;
+        for (const auto& a : ww) EXPECT_NEAR(k.ww > 0 ? a.x2 : a.x1, wallX, 0.2);
+
+        // Values as given, with their sign and the governing internal-pressure set.
+        EXPECT_NE(s.find(">" + std::string(k.ww > 0 ? "+" : "") + fmt(k.ww, 0) + " (Cpi−)<"), std::string::npos);
+        EXPECT_NE(s.find(">" + std::string(k.lw > 0 ? "+" : "") + fmt(k.lw, 0) + " (Cpi+)<"), std::string::npos);
+        EXPECT_NE(s.find(fmt(std::fabs(g), 0)), std::string::npos);
+    }
+}
+
+// A load case: walls act along the global axis by their sign, the roof along its upward normal;
+// pressure arrows end on the face and the face is tinted by the physical sign.
+TEST(WindFigures, FaceCaseArrowsActInTheGlobalDirectionOfTheirSign) {
+    WindResult r = WindEngine::calc(input("flat"));
+    ASSERT_TRUE(r.ok());
+    // Seen from −Y at ground level: +X is to the right, +Z up the screen.
+    ViewAngle side{-90, 0};
+    for (double s : {1.0, -1.0}) {
+        LoadCase c{"WX+", "", 1, {0.5 * s, 0.3 * s, -0.25 * s, 0.25 * s, 0.4 * s}, {}};
+        std::string svg = faceCaseSvg(r, c, side);
+        SCOPED_TRACE(svg);
+        for (std::string f : {"LEFT", "RIGHT"}) {
+            auto a = arrows(svg, "load " + f);
+            ASSERT_FALSE(a.empty()) << f;
+            for (const auto& x : a) EXPECT_EQ(x.x2 > x.x1, s > 0) << f;
+        }
+        auto roof = arrows(svg, "load ROOF");
+        ASSERT_FALSE(roof.empty());
+        for (const auto& x : roof) EXPECT_EQ(x.y2 < x.y1, s > 0);  // + = uplift
+        EXPECT_NE(svg.find(s > 0 ? ">+0.500<" : ">-0.500<"), std::string::npos);
+        EXPECT_NE(svg.find(s > 0 ? ">-0.250<" : ">+0.250<"), std::string::npos);
+    }
+    // FRONT seen at the default view: +Y onto FRONT is pressure (red), −Y suction (blue).
+    LoadCase push{"WY+", "", 1, {0, 0, 0.3, -0.2, 0}, {}};
+    LoadCase pull{"WY-", "", 1, {0, 0, -0.3, 0.2, 0}, {}};
+    EXPECT_NE(polygonOf(faceCaseSvg(r, push), "face FRONT").find("#fecaca"), std::string::npos);
+    EXPECT_NE(polygonOf(faceCaseSvg(r, pull), "face FRONT").find("#bfdbfe"), std::string::npos);
+}
+
+// The overview follows axisSwap (the gable end wall is FRONT/REAR when X runs along D, LEFT/RIGHT
+// otherwise), turns with the view and draws the enclosure class only when asked.
+TEST(WindFigures, OverviewFollowsAxesViewAndEnclosureOption) {
+    for (bool swap : {false, true}) {
+        WindResult r = WindEngine::calc(input("gable", swap));
+        ASSERT_TRUE(r.ok());
+        std::string s = overviewSvg(r, false, {-120, 30});
+        int front = pointCount(polygonOf(s, "face FRONT")), left = pointCount(polygonOf(s, "face LEFT"));
+        EXPECT_EQ(front, swap ? 4 : 5) << swap;
+        EXPECT_EQ(left, swap ? 5 : 4) << swap;
+    }
+    WindResult r = WindEngine::calc(input("mono"));
+    // From +X,+Y the RIGHT and REAR walls are seen and LEFT is hidden; the default shows LEFT.
+    std::string back = overviewSvg(r, false, {45, 30}), front = overviewSvg(r, false);
+    EXPECT_FALSE(polygonOf(back, "face RIGHT").empty());
+    EXPECT_FALSE(polygonOf(back, "face REAR").empty());
+    EXPECT_FALSE(polygonOf(back, "face hidden LEFT").empty());
+    EXPECT_FALSE(polygonOf(front, "face LEFT").empty());
+    EXPECT_FALSE(polygonOf(front, "face hidden RIGHT").empty());
+
+    const std::string cls = r.enclosure.name;
+    EXPECT_NE(overviewSvg(r, true).find(cls), std::string::npos);
+    EXPECT_EQ(overviewSvg(r, false).find(cls), std::string::npos);
+    EXPECT_EQ(overviewPreviewSvg(input("mono"), nullptr).find(cls), std::string::npos);
+}
+
+// Plan legend and height profile carry the engine's own values.
+TEST(WindFigures, PlanAndProfileShowTheEngineValues) {
+    WindResult r = WindEngine::calc(input("flat"));
+    ASSERT_TRUE(r.ok());
+    for (const auto& d : r.dirs) {
+        std::string plan = planSvg(r, d.key);
+        for (const auto& z : d.wall.sideZones)
+            EXPECT_NE(plan.find("PF " + shown(z.P[0]) + " / " + shown(z.P[1])), std::string::npos) << z.key;
+        for (const auto& z : d.roof.zones)
+            EXPECT_NE(plan.find(xmlEscaped(z.key) + " : " + fmt(z.from, 2) + " ~ " + fmt(z.to, 2) + " m"),
+                      std::string::npos);
+        std::string prof = heightProfileSvg(r, d.key);
+        ASSERT_FALSE(d.wall.heightTable.empty());
+        const auto& topRow = d.wall.heightTable.back();
+        EXPECT_NE(prof.find(">" + fmt(topRow.kz, 3) + "<"), std::string::npos);
+        EXPECT_NE(prof.find(">" + shown(topRow.P[0]) + "<"), std::string::npos);
+    }
+}
+
+TEST(WindFigures, DirectionLabelsFollowTheGlobalAxes) {
+    WindResult r;
+    struct Row {
+        bool swap;
+        const char* key;
+        const char* label;
+    };
+    for (Row k : {Row{false, "X", "X 방향"}, Row{false, "Y", "Y 방향"}, Row{true, "X", "Y 방향"},
+                  Row{true, "Y", "X 방향"}, Row{true, "Xr", "Y 방향 (높은쪽→낮은쪽)"}}) {
+        r.axisSwap = k.swap;
+        EXPECT_EQ(dirAxisLabel(r, k.key), k.label);
+    }
+}
+
+}  // namespace
+}  // namespace kesto::wind
