@@ -1,6 +1,7 @@
 #include "modules/modules.h"
 
 #include "core/suite.h"
+#include "modules/section/app/sectionmodule.h"
 
 namespace kesto {
 
@@ -18,6 +19,7 @@ void registerModules(Suite& suite) {
     // One line per module, in load order; a module appears here once its screen exists.
     suite.registerModule(placeholder("snow"));     // 설하중: announced, not yet built
     suite.registerModule(placeholder("seismic"));  // 지진하중: announced, not yet built
+    suite.registerModule(section::moduleRecord());  // 단면성능: KS steel section lookup tool
 }
 
 }  // namespace kesto
