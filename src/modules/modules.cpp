@@ -1,6 +1,7 @@
 #include "modules/modules.h"
 
 #include "core/suite.h"
+#include "modules/frost/app/frostmodule.h"
 #include "modules/section/app/sectionmodule.h"
 
 namespace kesto {
@@ -17,6 +18,7 @@ ModuleRecord placeholder(const std::string& id) {
 
 void registerModules(Suite& suite) {
     // One line per module, in load order; a module appears here once its screen exists.
+    suite.registerModule(frost::frostRecord());  // 동결심도: frost depth from the freezing index
     suite.registerModule(placeholder("snow"));     // 설하중: announced, not yet built
     suite.registerModule(placeholder("seismic"));  // 지진하중: announced, not yet built
     suite.registerModule(section::moduleRecord());  // 단면성능: KS steel section lookup tool

@@ -1,9 +1,11 @@
 #include "shell/commandline.h"
 
+#include <QCoreApplication>
 #include <iostream>
 
 #include "core/appidentity.h"
 #include "modules/enginecommands.h"
+#include "modules/frost/app/frosttablestore.h"
 #include "shell/batch.h"
 #include "shell/desktop.h"
 
@@ -80,7 +82,29 @@ Invocation parseArguments(const std::vector<std::string>& args) {
         if (inv.file.empty()) return fail(a + " 뒤에 상태 파일(.json, .mgt, .txt)을 적으십시오.");
         return inv;
     }
+    for (const auto& c : moduleCommands())
+        if (c.name == a) {
+            inv.kind = Invocation::Kind::Module;
+            inv.engine = a;
+            inv.engineArgs.assign(args.begin() + 1, args.end());
+            return inv;
+        }
     return fail("알 수 없는 인수입니다: " + a + " (kesto --help)");
+}
+
+std::vector<EngineCommand> moduleCommands() {
+    // One line per module command.
+    return {frost::tableCommand()};
+}
+
+int runModuleCommand(const Invocation& inv, const char* argv0) {
+    int qargc = 1;
+    char* qargv[] = {const_cast<char*>(argv0), nullptr};
+    QCoreApplication app(qargc, qargv);
+    setApplicationIdentity();
+    for (const auto& c : moduleCommands())
+        if (c.name == inv.engine) return c.run(inv.engineArgs, std::cin, std::cout, std::cerr);
+    return 1;
 }
 
 std::string helpText() {
@@ -97,6 +121,8 @@ std::string helpText() {
                     "                             종료 코드: 0 결과, 2 입력미완(경고는 표준 오류), 1 읽을 수 없는 파일\n"
                     "  kesto --version            버전\n"
                     "  kesto --help               이 도움말\n";
+    for (const auto& c : moduleCommands())
+        s += "  kesto " + std::string(c.name) + "  " + std::string(c.summary) + "\n";
     auto cmds = engineCommands();
     if (!cmds.empty()) {
         s += "\n엔진:\n";
@@ -127,6 +153,8 @@ int kestoMain(int argc, char** argv, const Registrar& registrar) {
         return 0;
     case Invocation::Kind::Engine:
         return runEngine(inv);
+    case Invocation::Kind::Module:
+        return runModuleCommand(inv, argv[0]);
     case Invocation::Kind::Calc:
     case Invocation::Kind::Report:
         return runBatch(inv, argv[0], registrar);

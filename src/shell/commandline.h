@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "base/enginecli.h"
+
 namespace kesto {
 class Suite;
 }
@@ -15,10 +17,10 @@ namespace kesto::shell {
 using Registrar = std::function<void(Suite&)>;
 
 struct Invocation {
-    enum class Kind { Home, Tool, Engine, Calc, Report, Version, Help, Error } kind = Kind::Home;
+    enum class Kind { Home, Tool, Engine, Module, Calc, Report, Version, Help, Error } kind = Kind::Home;
     std::string toolId;                  // Tool
-    std::string engine;                  // Engine
-    std::vector<std::string> engineArgs; // Engine: the arguments after the engine's name
+    std::string engine;                  // Engine, Module: the command's name
+    std::vector<std::string> engineArgs; // Engine, Module: the arguments after the name
     std::string error;                   // Error: the one-line Korean message
     // Calc, Report
     std::string file;
@@ -35,6 +37,11 @@ std::string helpText();
 
 // Runs `kesto engine NAME …` without starting the window system.
 int runEngine(const Invocation& inv);
+
+// Commands a module offers at the top level (`kesto frost-table …`): they may use Qt's non-window
+// services (the per-user data folder), so they run inside a QCoreApplication.
+std::vector<EngineCommand> moduleCommands();
+int runModuleCommand(const Invocation& inv, const char* argv0);
 
 // The whole program: parses the arguments and runs the desktop, a tool, an engine or a batch command
 // with the modules the registrar gives.
