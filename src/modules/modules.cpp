@@ -1,6 +1,7 @@
 #include "modules/modules.h"
 
 #include "core/suite.h"
+#include "modules/wind/app/windmodule.h"
 #include "modules/frost/app/frostmodule.h"
 #include "modules/section/app/sectionmodule.h"
 
@@ -18,6 +19,7 @@ ModuleRecord placeholder(const std::string& id) {
 
 void registerModules(Suite& suite) {
     // One line per module, in load order; a module appears here once its screen exists.
+    suite.registerModule(wind::windRecord());      // 풍하중: wind loads on buildings
     suite.registerModule(frost::frostRecord());  // 동결심도: frost depth from the freezing index
     suite.registerModule(placeholder("snow"));     // 설하중: announced, not yet built
     suite.registerModule(placeholder("seismic"));  // 지진하중: announced, not yet built

@@ -1,0 +1,69 @@
+#pragma once
+// The wind module's screen: inputs of the site, the correction factors, the enclosure, the shape and
+// the roof girder, the dynamic properties, the result cards and figures, and the report hooks.
+#include <QString>
+
+#include "core/kit/screenkit.h"
+#include "core/module.h"
+#include "modules/wind/prep/windprep.h"
+
+class QDialog;
+
+namespace kesto::wind {
+
+inline constexpr const char* kId = "wind";
+inline constexpr const char* kSettingsKey = "windcalc.state";
+
+ModuleRecord windRecord();
+
+class WindModule : public kit::KitModule {
+public:
+    WindModule(ModuleRoot& root, const ModuleRecord& rec);
+
+    // Module api with the wind rules around the kit's.
+    void calc() override;
+    Json getState() const override;
+    void setState(const Json& flat) override;
+    void setCommon(const Json& common) override;
+    bool hasResult() const override;
+    ReportCheck canReport() const override;
+    void renderReport(ReportKit& kit) override;
+
+    // For the screen's own windows and the tests.
+    const WindRun& run() const { return m_run; }
+    QString lastToast() const { return m_lastToast; }
+    QDialog* openKztWindow();
+    // Load-case options inside the results recompute at once.
+    void setLoadOption(const std::string& key, bool on);
+
+protected:
+    void buildPanel() override;
+    kit::EngineAnswer compute(const Json& S) override;
+    std::vector<std::string> extraSignature() const override;
+    QString previewSvg() const override;
+    QString previewHint() const override;
+    std::vector<kit::SummaryFigure> summary() const override;
+    void drawResult() override;
+    std::vector<kit::AppendixBlock> appendix() const override;
+    std::vector<NamedSvg> drawings() const override;
+    QString helpText(const QString& key) const override;
+    kit::ReportTitle reportTitle() const override;
+    std::vector<kit::KeyFigure> keyFigures() const override;
+    std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit& kit) override;
+
+private:
+    void toast(const QString& text, bool error);
+    QString axisOf(bool bAxis) const;
+    QString dirLabel(const std::string& key) const;
+    void keepRiseAngle(const std::string& changed);
+    void drawPlaceRows();
+    void drawDynamicCard();
+    void drawLoadCaseCard();
+    void drawDirectionTable();
+    void drawDetails();
+
+    WindRun m_run;
+    QString m_lastToast;
+};
+
+}  // namespace kesto::wind
