@@ -7,6 +7,7 @@
 #include "base/numfmt.h"
 #include "modules/wind/engine/windengine.h"
 #include "modules/wind/engine/windloadcases.h"
+#include "modules/wind/prep/windprep.h"
 
 namespace kesto::wind {
 namespace {
@@ -17,7 +18,7 @@ struct Built {
     Json state = Json::object();
 };
 
-Built run(const WindInput& in, bool wlc = true) {
+Built built(const WindInput& in, bool wlc = true) {
     Built b;
     b.r = WindEngine::calc(in);
     LoadOptions o;
@@ -119,8 +120,11 @@ const report::Block* summaryBlock(const report::Report& rep) {
     return nullptr;
 }
 
+// No non-finite number and no placeholder left unfilled ("%1" stays when an argument is missing or
+// when a following digit, such as a superscript, made QString::arg read a different placeholder).
 bool finiteEverywhere(const std::string& s) {
-    static const QRegularExpression bad(QStringLiteral("\\b(nan|inf|infinity)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression bad(QStringLiteral("\\b(nan|inf|infinity)\\b|%[0-9]"),
+                                        QRegularExpression::CaseInsensitiveOption);
     return !QString::fromStdString(s).contains(bad);
 }
 
@@ -160,7 +164,7 @@ TEST(WindReport, FullReportSectionsNumberingAndSummaryBox) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Built b = run(c.in);
+        Built b = built(c.in);
         ASSERT_TRUE(b.r.ok()) << b.r.warnings.front().message;
         WindReportInput in{b.state, nullptr, &b.r, &b.lc, nullptr, {}};
         ReportKit kit(ReportMode::Full);
@@ -197,7 +201,27 @@ TEST(WindReport, FullReportSectionsNumberingAndSummaryBox) {
             if (at == std::string::npos) break;
         }
         EXPECT_NE(box->text.find("WLC 포함"), std::string::npos);
+
+        // Substituted squares carry the value itself, not a misread placeholder.
+        EXPECT_NE(all.find("0.5·ρ·VH² = 0.5 × 1.225 × " + fmt(b.r.VH, 2) + "² | " + fmt(b.r.qH, 1) + " N/m²"), std::string::npos);
     }
+}
+
+// Guards the path the screen takes (state → prep → engine → checks): the place, the folded nD line
+// and the screen's reference-only items reach the report.
+TEST(WindReport, PreparedStateReachesReport) {
+    Json S = defaultState();
+    const WindRun run = runAll(S);
+    ASSERT_TRUE(run.ok());
+    ASSERT_TRUE(run.prep.nd.folded);
+    WindReportInput in{S, &run.prep, &run.result, &run.cases, &run.checked, QStringLiteral("물류센터")};
+    ReportKit kit(ReportMode::Full);
+    lay(kit, in);
+    const std::string all = textOf(kit.model());
+    EXPECT_NE(all.find("지역 / 기본풍속 Vo (m/s) | 경기도 화성 / 30.0 | KDS 41 12 00 그림 5.5-1 (재현기간 500년)"), std::string::npos);
+    EXPECT_NE(all.find(" · 약산식 6종 동일"), std::string::npos);
+    EXPECT_TRUE(finiteEverywhere(textOf(kit.model(), true)));
+    EXPECT_EQ(windRefOnlyItems(in).isEmpty(), run.checked.refOnly.empty() && run.result.special.codes.empty());
 }
 
 // Guards the reference-only notice: shape-ratio codes and the engine's reference-only items must put
@@ -209,7 +233,7 @@ TEST(WindReport, ReferenceOnlyNotice) {
     tall.zEave = 60;  // H/√(BD) = 5 ≥ 4
     tall.nD = 0.8;    // flexible: the engine adds its reference-only item
     tall.nDsource = "직접 입력";
-    Built b = run(tall);
+    Built b = built(tall);
     ASSERT_TRUE(b.r.ok());
     ASSERT_FALSE(b.r.special.codes.empty());
     ASSERT_FALSE(b.r.refOnly.empty());
@@ -238,7 +262,7 @@ TEST(WindReport, HeightProfileAppendixOrConstantLines) {
     low.zEave = 5;
     low.rise = 1;  // H = 5.5 m ≤ zb = 10 m
     for (const auto& [in0, constant] : {std::pair{low, true}, std::pair{flatOffice(), false}}) {
-        Built b = run(in0);
+        Built b = built(in0);
         ASSERT_TRUE(b.r.ok());
         WindReportInput in{b.state, nullptr, &b.r, &b.lc, nullptr, {}};
         ReportKit kit(ReportMode::Full);
@@ -263,7 +287,7 @@ TEST(WindReport, HeightProfileAppendixOrConstantLines) {
 TEST(WindReport, SummaryVersion) {
     WindInput part = gable();
     part.enclosure = 6;  // 부분밀폐형
-    Built b = run(part);
+    Built b = built(part);
     ASSERT_TRUE(b.r.ok());
     WindReportInput in{b.state, nullptr, &b.r, &b.lc, nullptr, {}};
     ReportKit kit(ReportMode::Summary);
