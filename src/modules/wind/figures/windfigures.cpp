@@ -60,7 +60,6 @@ struct P3 {
     double x = 0, y = 0, z = 0;
 };
 P3 operator+(P3 a, P3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-P3 operator-(P3 a, P3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 P3 operator*(P3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 double dot(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 P3 cross(P3 a, P3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
@@ -427,7 +426,9 @@ std::string overview(const Shape& s, const Enclosure* enc, const ViewAngle& view
     dimLabel({0, yEdge, 0}, {m.LX, yEdge, 0}, s.swap ? bTxt : dTxt);
     dimLabel({xEdge, 0, 0}, {xEdge, m.LY, 0}, s.swap ? dTxt : bTxt);
     {
-        std::array<P3, 4> corners{P3{0, 0, 0}, P3{m.LX, 0, 0}, P3{m.LX, m.LY, 0}, P3{0, m.LY, 0}};
+        // On the low eave of a mono roof (span coordinate 0), the leftmost of its two corners.
+        std::vector<P3> corners{P3{0, 0, 0}, m.swap ? P3{m.LX, 0, 0} : P3{0, m.LY, 0}};
+        if (m.roof != "mono") corners.insert(corners.end(), {P3{m.LX, m.LY, 0}, m.swap ? P3{0, m.LY, 0} : P3{m.LX, 0, 0}});
         P3 left = corners[0];
         for (auto k : corners)
             if (P(k).x < P(left).x) left = k;
@@ -987,24 +988,15 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
     p.text({16, 22}, "케이스 " + c.name + (what.empty() ? "" : " · " + what), {13, "start", kInk, true});
     p.text({kW - 16, 22}, "단위 kN/m²", {11, "end", kGrey});
 
-    double size = std::max({m.LX, m.LY, m.z + m.h});
-    // Wind arrow: outside the windward wall, pointing along the wind.
-    std::optional<std::pair<P3, P3>> wind;
+    // The wind as an indicator beside the axis triad, drawn in the same view.
+    std::optional<P3> wind;
     if (c.name.size() >= 3 && (c.name[1] == 'X' || c.name[1] == 'Y')) {
-        int sgnW = c.name[2] == '-' ? -1 : 1;
-        P3 w = c.name[1] == 'X' ? P3{static_cast<double>(sgnW), 0, 0} : P3{0, static_cast<double>(sgnW), 0};
-        P3 mid{m.LX / 2, m.LY / 2, m.z * 0.5};
-        double half = c.name[1] == 'X' ? m.LX / 2 : m.LY / 2;
-        P3 tipP = mid - w * (half + 0.18 * size), tailP = mid - w * (half + 0.55 * size);
-        wind = {tailP, tipP};
+        double sg = c.name[2] == '-' ? -1 : 1;
+        wind = c.name[1] == 'X' ? P3{sg, 0, 0} : P3{0, sg, 0};
     }
     std::vector<Pt> all;
     for (const auto& f : faces)
         for (auto q : f.p) all.push_back(cam(q));
-    if (wind) {
-        all.push_back(cam(wind->first));
-        all.push_back(cam(wind->second));
-    }
     Fit fit = fitTo(all, 120, top + 46, kW - 240, areaH - 92);
     auto P = [&](P3 q) { return fit(cam(q)); };
     std::vector<Pt> bpts;
@@ -1039,14 +1031,6 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
         for (auto v : f.p) q.push_back(P(v));
         p.polygon(q, tint(f.face, c.v[f.face]), kInk, 1.3, {}, std::string("face ") + std::string(FACE_KEY[f.face]));
     }
-    if (wind) {
-        Pt a = P(wind->first), b = P(wind->second);
-        if (std::hypot(b.x - a.x, b.y - a.y) > 10) {
-            p.arrow(a, b, "#0f766e", 3.2, 13, "wind");
-            p.text({a.x, a.y - 10}, "바람", {12, "middle", "#0f766e", true, true});
-        }
-    }
-
     // Per face: the direction the load acts in (walls: the global axis by the value's sign; roof: its
     // upward normal by the sign), an arrow onto the face for pressure and away from it for suction.
     for (int id = 0; id < FACE_COUNT; ++id) {
@@ -1117,6 +1101,23 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
     }
 
     drawTriad(p, cam, {44, top + areaH - 24});
+    if (wind) {
+        Pt w = cam.dir(*wind), o{130, top + areaH - 30};
+        double L = std::hypot(w.x, w.y);
+        if (L >= 0.15) {
+            w = {w.x / L, w.y / L};
+            p.arrow({o.x - w.x * 26, o.y - w.y * 26}, {o.x + w.x * 26, o.y + w.y * 26}, "#0f766e", 3.2, 12, "wind");
+        } else {
+            p.circle(o, 9, "#ffffff", "#0f766e", 2);
+            if (dot(*wind, cam.c) > 0) {  // blowing towards the viewer: a dot, away: a cross
+                p.circle(o, 3, "#0f766e", "none");
+            } else {
+                p.line({o.x - 5, o.y - 5}, {o.x + 5, o.y + 5}, "#0f766e", 2);
+                p.line({o.x - 5, o.y + 5}, {o.x + 5, o.y - 5}, "#0f766e", 2);
+            }
+        }
+        p.text({o.x, o.y + 34}, "바람", {12, "middle", "#0f766e", true});
+    }
     p.text({16, top + areaH + 30},
            "벽 = 전체좌표 부호(+X · +Y 방향이 +) · 지붕 = 지붕면 법선 방향(상향 +) · 빨강 정압 · 파랑 부압",
            {11, "start", kGrey});
