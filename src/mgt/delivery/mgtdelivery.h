@@ -1,0 +1,35 @@
+#pragma once
+// The one way a written MGT text leaves a module: shown read-only in a box with "클립보드 복사",
+// "MGT 저장" and "MGTX 저장". Files go to the download folder under a free name.
+#include <QString>
+#include <functional>
+#include <string>
+
+class QWidget;
+
+namespace kesto {
+class ModalHost;
+}
+
+namespace kesto::mgt {
+
+struct Delivery {
+    QString title = QStringLiteral("MGT");
+    std::string mgt;   // the text as written (ASCII, LF)
+    std::string mgtx;  // the MGTX text when the module writes its own head; else made from mgt
+    QString projectName;
+    QString moduleWord;  // the file name's module part, e.g. "column"
+    // A line of its own under the standard guide, e.g. what the file holds.
+    QString note;
+    // Shows a toast (error style when the flag is set).
+    std::function<void(const QString&, bool)> toast;
+    // The clipboard; kesto::copyText unless a test puts another in.
+    std::function<void(const QString&, std::function<void(bool)>)> copy;
+    // Where files go; the download folder when empty.
+    QString dir;
+};
+
+// Opens the box in the host and returns its body.
+QWidget* openDelivery(ModalHost& host, Delivery delivery);
+
+}  // namespace kesto::mgt
