@@ -647,6 +647,135 @@ bool guardInput(const WindInput& in, WindResult& r) {
     return ok;
 }
 
+// The non-finite scan over the record itself: the same paths as in toJson, without building it
+// (a JSON tree of the whole result costs several times the calculation).
+class Scan {
+public:
+    void num(const char* key, double v) {
+        if (!m_found && !std::isfinite(v)) m_found = path(key) + "=" + (std::isnan(v) ? "NaN" : v > 0 ? "Infinity" : "-Infinity");
+    }
+    void pair(const char* key, const Pair& p) {
+        for (size_t i = 0; i < 2; ++i) num((std::string(key) + "[" + std::to_string(i) + "]").c_str(), p[i]);
+    }
+    void list(const char* key, const std::vector<double>& v) {
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!std::isfinite(v[i])) num((std::string(key) + "[" + std::to_string(i) + "]").c_str(), v[i]);
+    }
+    void push(std::string s) { m_stack.push_back(std::move(s)); }
+    void pop() { m_stack.pop_back(); }
+    static std::string idx(const char* key, size_t i) { return std::string(key) + "[" + std::to_string(i) + "]"; }
+    const std::optional<std::string>& found() const { return m_found; }
+
+private:
+    std::string path(const char* key) const {
+        std::string p;
+        for (const auto& s : m_stack) p += s + ".";
+        return p + key;
+    }
+    std::vector<std::string> m_stack;
+    std::optional<std::string> m_found;
+};
+
+void scanCases(Scan& s, const std::vector<RoofCase>& cs) {
+    for (size_t i = 0; i < cs.size(); ++i) {
+        s.push(Scan::idx("cases", i));
+        s.num("cpe", cs[i].cpe);
+        s.num("P", cs[i].P);
+        s.pop();
+    }
+}
+
+std::optional<std::string> scanResult(const WindResult& r) {
+    Scan s;
+    for (auto [k, v] : {std::pair{"zE", r.zE}, {"theta", r.theta}, {"H", r.H}, {"KzrH", r.KzrH}, {"VH", r.VH},
+                        {"qH", r.qH}, {"nD", r.nD}, {"aspect", r.aspect}, {"roofArea", r.roofArea}})
+        s.num(k, v);
+    for (size_t i = 0; i < r.dirs.size() && !s.found(); ++i) {
+        const Direction& d = r.dirs[i];
+        s.push(Scan::idx("dirs", i));
+        for (auto [k, v] : {std::pair{"Bw", d.Bw}, {"Dw", d.Dw}, {"DoverB", d.DoverB}, {"HD", d.HD}}) s.num(k, v);
+        s.push("GD");
+        for (auto [k, v] : {std::pair{"IH", d.GD.IH}, {"gammaD", d.GD.gammaD}, {"LH", d.GD.LH}, {"BD", d.GD.BD},
+                            {"GD", d.GD.GD}})
+            s.num(k, v);
+        s.pop();
+        s.push("Gpe");
+        for (auto [k, v] : {std::pair{"rpe", d.Gpe.rpe}, {"Bpe1", d.Gpe.Bpe1}, {"Bpe2", d.Gpe.Bpe2}, {"Bpe", d.Gpe.Bpe},
+                            {"Gpe55", d.Gpe.Gpe55}, {"nLim", d.Gpe.nLim}, {"nStar", d.Gpe.nStar}, {"gpe", d.Gpe.gpe},
+                            {"Rpe1", d.Gpe.Rpe1}, {"Rpe2", d.Gpe.Rpe2}, {"Rpe", d.Gpe.Rpe}, {"Gpe56", d.Gpe.Gpe56},
+                            {"Gpe", d.Gpe.Gpe}})
+            s.num(k, v);
+        s.pop();
+        s.push("ka");
+        s.num("A", d.ka.A);
+        s.num("ka", d.ka.ka);
+        s.pop();
+        const Wall& w = d.wall;
+        s.push("wall");
+        for (auto [k, v] : {std::pair{"ww", w.ww}, {"lw", w.lw}, {"kz", w.kz}, {"kzEave", w.kzEave}, {"sideAvg", w.sideAvg}})
+            s.num(k, v);
+        s.push("P");
+        s.pair("ww", w.P.ww);
+        s.pair("lw", w.P.lw);
+        for (size_t j = 0; j < 3; ++j) s.pair(Scan::idx("side", j).c_str(), w.P.side[j]);
+        s.num("total", w.P.total);
+        s.pop();
+        for (size_t j = 0; j < w.sideZones.size(); ++j) {
+            s.push(Scan::idx("sideZones", j));
+            s.num("len", w.sideZones[j].len);
+            s.pair("P", w.sideZones[j].P);
+            s.pop();
+        }
+        s.pair("sideAvgP", w.sideAvgP);
+        for (size_t j = 0; j < w.heightTable.size(); ++j) {
+            const HeightRow& h = w.heightTable[j];
+            s.push(Scan::idx("heightTable", j));
+            s.num("z", h.z);
+            s.num("kz", h.kz);
+            s.num("cpe", h.cpe);
+            s.pair("P", h.P);
+            s.num("Pnet", h.Pnet);
+            s.pop();
+        }
+        s.pop();
+        const Roof& rf = d.roof;
+        s.push("roof");
+        for (auto [k, v] : {std::pair{"HD", rf.HD}, {"DH", rf.DH}, {"avgMin", rf.avgMin}, {"avgMax", rf.avgMax},
+                            {"govMin", rf.govMin}, {"govMax", rf.govMax}})
+            s.num(k, v);
+        for (size_t j = 0; j < rf.zones.size(); ++j) {
+            const FlatZone& z = rf.zones[j];
+            s.push(Scan::idx("zones", j));
+            s.num("len", z.len);
+            s.list("cpe", z.cpe);
+            scanCases(s, z.cases);
+            s.num("min", z.min);
+            s.num("max", z.max);
+            s.pop();
+        }
+        for (auto [k, f] : {std::pair{"windward", &rf.windward}, {"leeward", &rf.leeward}}) {
+            if (!*f) continue;
+            s.push(k);
+            s.list("cpe", (*f)->cpe);
+            scanCases(s, (*f)->cases);
+            s.num("min", (*f)->min);
+            s.num("max", (*f)->max);
+            s.pop();
+        }
+        s.pop();
+        s.push("WLC");
+        for (auto [k, v] : {std::pair{"gamma", d.WLC.gamma}, {"WDww", d.WLC.WDww}, {"WDlw", d.WLC.WDlw}, {"ww", d.WLC.ww},
+                            {"lw", d.WLC.lw}})
+            s.num(k, v);
+        s.pop();
+        s.pop();
+    }
+    if (!s.found()) return std::nullopt;
+    return "계산값 이상. 계산서를 생성할 수 없습니다. 입력값을 확인하고, 그래도 남으면 상태 파일(저장 › JSON)과 함께 "
+           "제작자에게 문의하십시오 (문의 코드 " +
+           *s.found() + ").";
+}
+
 }  // namespace
 
 WindResult WindEngine::calc(const WindInput& in) {
@@ -776,7 +905,7 @@ WindResult WindEngine::calc(const WindInput& in) {
         r.dirs.push_back(calcDirection(c, "Xr", "용마루 직각방향(높은쪽→낮은쪽)", in.B, in.D, true, 2, oX));
 
     if (r.warnings.empty())
-        if (auto msg = nonFiniteMessage(r.toJson())) r.warnings.push_back({"result", *msg});
+        if (auto msg = scanResult(r)) r.warnings.push_back({"result", *msg});
     r.status = r.warnings.empty() ? Status::ok : Status::input;
     return r;
 }

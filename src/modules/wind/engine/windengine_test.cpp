@@ -454,6 +454,21 @@ TEST(WindCalc, NonFiniteScan) {
     EXPECT_EQ(msg->rfind("계산값 이상. 계산서를 생성할 수 없습니다.", 0), 0u);
 }
 
+// A sliver of a building passes every input check but overflows the across-wind factor: the result
+// must block with the path of the first non-finite value instead of carrying it to the screen.
+TEST(WindCalc, OverflowBlocksWithItsPath) {
+    WindInput in = warehouse();
+    in.B = 1e-306;
+    in.b = 0.001;
+    const WindResult r = E::calc(in);
+    EXPECT_EQ(r.status, Status::input);
+    ASSERT_EQ(r.warnings.size(), 1u);
+    EXPECT_EQ(r.warnings[0].key, "result");
+    EXPECT_NE(r.warnings[0].message.find("(문의 코드 dirs[0].WLC.ww=Infinity)"), std::string::npos)
+        << r.warnings[0].message;
+    EXPECT_EQ(E::nonFiniteMessage(r.toJson()).value_or(""), r.warnings[0].message);
+}
+
 // Girders along B swap the orientation per direction; an out-of-table class falls back to row 4.
 TEST(WindCalc, GirderOrientationAndEnclosure) {
     WindInput in = warehouse();
