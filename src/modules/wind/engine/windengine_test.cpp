@@ -281,6 +281,68 @@ TEST(WindCalc, HandCheckedGableWarehouse) {
     EXPECT_TRUE(r.notes.empty());
 }
 
+// Hand check of a flat-roof office (category B, Vo 28, KD 0.95, Kzt 1.1, Iw 1.05, B 20, D 15, z 18,
+// ℓ 15, b 8, class 5 with Cpi 0 / −0.2, nR0 1.5 Hz, ζR 0.02). Independent values:
+// Kzr = 0.45·18^0.22 = 0.849909, VH = 28·0.95·Kzr·1.1·1.05 = 26.111756, qH = 417.617092;
+// zb 15 ≥ 0.8H 14.4, so kz = (15/18)^0.44 = 0.922912 (larger than 0.8^0.44);
+// n* = 1.5·18/VH = 1.034 < 1.3: resonant, Gpe X (parallel) 2.101485, Gpe Y (perp) 2.232567.
+// X (D/B 0.75, H/D 1.2): flat zones 0–9 {−1.3·0.8, −0.6}, 9–15 {−0.7, −0.3}; gov min −912.72, avg −793.36.
+// Y (D/B 1.33, H/D 0.9): zones interpolated at 0.8 between the columns: {−1.012, −0.56}, {−0.74, −0.32},
+// {−0.66, −0.24}; side walls (−0.7·18 − 0.5·2)/20 = −0.68; γ = 0.35·20/15.
+TEST(WindCalc, HandCheckedFlatOffice) {
+    WindInput in;
+    in.Vo = 28;
+    in.R = "B";
+    in.KD = 0.95;
+    in.Kzt = 1.1;
+    in.Iw = 1.05;
+    in.B = 20;
+    in.D = 15;
+    in.zEave = 18;
+    in.roofType = "flat";
+    in.rise = 0;
+    in.l = 15;
+    in.b = 8;
+    in.enclosure = 5;
+    in.nR0 = 1.5;
+    in.zetaR = 0.02;
+    const WindResult r = E::calc(in);
+    ASSERT_TRUE(r.ok()) << r.warnings[0].message;
+    EXPECT_NEAR(r.KzrH, 0.8499090718784168, 1e-12);
+    EXPECT_NEAR(r.VH, 26.1117564153206, 1e-9);
+    EXPECT_NEAR(r.qH, 417.6170916444849, 1e-9);
+    const Direction& X = r.dirs[0];
+    const Direction& Y = r.dirs[1];
+    EXPECT_NEAR(X.wall.kz, 0.9229119126128386, 1e-12);
+    EXPECT_EQ(X.wall.kzNote, "(zb/H)^2α (zb ≥ 0.8H 이므로 z≤zb 값이 최대)");
+    EXPECT_NEAR(X.GD.GD, 2.3309018624874125, 1e-9);
+    EXPECT_NEAR(Y.GD.GD, 2.3443775685084267, 1e-9);
+    EXPECT_TRUE(X.Gpe.resonant);
+    EXPECT_EQ(X.Gpe.eq, "5.6-6");
+    EXPECT_NEAR(X.Gpe.nStar, 1.034016998724691, 1e-12);
+    EXPECT_NEAR(X.Gpe.Gpe, 2.1014845158125692, 1e-9);
+    EXPECT_NEAR(Y.Gpe.Gpe, 2.232567158114991, 1e-9);
+    EXPECT_NEAR(X.wall.P.ww[1], 913.3929130531177, 1e-6);
+    EXPECT_NEAR(X.wall.P.lw[0], -486.71222836035315, 1e-6);
+    EXPECT_NEAR(Y.wall.P.ww[0], 771.8157149398147, 1e-6);
+    EXPECT_NEAR(Y.wall.P.lw[1], -146.85782128155873, 1e-6);
+    EXPECT_NEAR(Y.wall.sideAvg, -0.68, 1e-12);
+    ASSERT_EQ(X.wall.sideZones.size(), 1u);  // Dw 15 ≤ H 18
+    EXPECT_DOUBLE_EQ(X.wall.sideZones[0].len, 15);
+
+    ASSERT_EQ(X.roof.zones.size(), 2u);
+    EXPECT_NEAR(X.roof.govMin, -912.7204856947463, 1e-6);
+    EXPECT_NEAR(X.roof.govMax, -87.76158516295635, 1e-6);
+    EXPECT_NEAR(X.roof.avgMin, -793.3647298731256, 1e-6);
+    ASSERT_EQ(Y.roof.zones.size(), 3u);
+    expectList(Y.roof.zones[0].cpe, {-1.012, -0.56});
+    expectList(Y.roof.zones[1].cpe, {-0.74, -0.32});
+    expectList(Y.roof.zones[2].cpe, {-0.66, -0.24});
+    EXPECT_NEAR(Y.roof.govMin, -943.546501914651, 1e-6);
+    EXPECT_NEAR(Y.roof.avgMax, -205.11880476405457, 1e-6);
+    EXPECT_NEAR(Y.WLC.gamma, 0.35 * 20 / 15, 1e-12);
+}
+
 // Which directions exist and how each roof is treated, by roof type and slope.
 TEST(WindCalc, DirectionsByRoof) {
     struct Row {
