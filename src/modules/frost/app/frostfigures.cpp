@@ -128,35 +128,34 @@ std::string locationSvg(const FrostEngine& e, const LocationInput& in, bool with
 }
 
 std::string profileSvg(const FrostResult& r) {
-    const int W = 560, H = 300;
-    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"560\" height=\"300\" viewBox=\"0 0 560 300\">";
+    
+    std::string s = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"560\" height=\"250\" viewBox=\"0 0 560 250\">";
     const double ref = r.ref.value_or(std::nan("")), top = r.elevMax.value_or(std::nan(""));
     const bool both = std::isfinite(ref) && std::isfinite(top);
     // The two levels drawn apart by the sign of dH (not to scale; the labels carry the values).
     const double dH = both ? top - ref : 0;
     const double off = dH == 0 ? 0 : std::copysign(std::clamp(std::abs(dH) * 0.5, 12.0, 60.0), dH);
-    const double yR = 100, yHigh = 100 - off;
-    s += "<line x1=\"40\" y1=\"" + n1(yR) + "\" x2=\"250\" y2=\"" + n1(yR) + "\" stroke=\"#78716c\" stroke-width=\"2\"/>";
+    const double yR = 80, yHigh = 80 - off;
+    s += "<line x1=\"40\" y1=\"" + n1(yR) + "\" x2=\"200\" y2=\"" + n1(yR) + "\" stroke=\"#78716c\" stroke-width=\"2\"/>";
     s += text(40, yR - 6, "기준지반고 EL. " + (std::isfinite(ref) ? fmt(ref, 2) : std::string("-")) + " m", 11);
     s += "<line x1=\"290\" y1=\"" + n1(yHigh) + "\" x2=\"520\" y2=\"" + n1(yHigh) + "\" stroke=\"#111\" stroke-width=\"2.5\"/>";
     s += text(290, yHigh - 6, "최고표고 EL. " + (std::isfinite(top) ? fmt(top, 2) : std::string("-")) + " m", 11);
     if (both) {
-        s += "<line x1=\"270\" y1=\"" + n1(yR) + "\" x2=\"270\" y2=\"" + n1(yHigh) + "\" stroke=\"#2563eb\" stroke-dasharray=\"3 2\"/>";
-        s += text(274, (yR + yHigh) / 2 + 4, "dH " + (r.dH ? fmt(*r.dH, 2) : std::string("-")) + " m", 11, "start", "#1d4ed8");
+        s += "<line x1=\"275\" y1=\"" + n1(yR) + "\" x2=\"275\" y2=\"" + n1(yHigh) + "\" stroke=\"#2563eb\" stroke-dasharray=\"3 2\"/>";
+        s += text(266, (yR + yHigh) / 2 + 4, "dH " + (r.dH ? fmt(*r.dH, 2) : std::string("-")) + " m", 11, "end", "#1d4ed8");
     }
     // Frost below the highest planned ground, to its own scale.
     if (r.Z && *r.Z > 0) {
-        const double px = std::min(110.0, *r.Z / 1000.0 * 110.0 / std::max(1.0, std::ceil(*r.Z / 1000.0)));
-        s += "<rect x=\"330\" y=\"" + n1(yHigh) + "\" width=\"150\" height=\"" + n1(px) + "\" fill=\"#bfdbfe\" stroke=\"#2563eb\"/>";
+        const double px = std::min(100.0, *r.Z / 1000.0 * 100.0 / std::max(1.0, std::ceil(*r.Z / 1000.0)));
+        s += "<rect x=\"340\" y=\"" + n1(yHigh) + "\" width=\"120\" height=\"" + n1(px) + "\" fill=\"#bfdbfe\" stroke=\"#2563eb\"/>";
         const double pd = px * kDesignRatio;
-        s += "<line x1=\"320\" y1=\"" + n1(yHigh + pd) + "\" x2=\"490\" y2=\"" + n1(yHigh + pd) +
+        s += "<line x1=\"335\" y1=\"" + n1(yHigh + pd) + "\" x2=\"465\" y2=\"" + n1(yHigh + pd) +
              "\" stroke=\"#1e40af\" stroke-dasharray=\"5 3\"/>";
-        s += text(488, yHigh + px, "Z = " + fmt(*r.Z, 1) + " mm", 11, "end", "#1e3a8a");
-        s += text(494, yHigh + pd + 4, "Zd = " + fmt(r.Zd.value_or(0), 1) + " mm", 11, "start", "#1e40af");
+        s += text(400, yHigh + px + 15, "Z = " + fmt(*r.Z, 1) + " mm", 11, "middle", "#1e3a8a");
+        s += text(468, yHigh + pd + 4, "Zd = " + fmt(r.Zd.value_or(0), 1) + " mm", 11, "start", "#1e40af");
     } else {
-        s += text(405, yHigh + 30, r.Z ? "동결깊이 0 mm" : "동결깊이 산정 안 함", 11, "middle", "#52525b");
+        s += text(400, yHigh + 30, r.Z ? "동결깊이 0 mm" : "동결깊이 산정 안 함", 11, "middle", "#52525b");
     }
-    s += text(W / 2.0, H - 12, "표고 조건과 동결깊이 (Z 는 별도 축척)", 11, "middle", "#52525b");
     s += "</svg>";
     return s;
 }

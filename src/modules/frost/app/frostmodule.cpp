@@ -458,7 +458,8 @@ protected:
         }
         if (r.advice) outText(plain(*r.advice))->setObjectName("frost-advice");
         QVBoxLayout* figs = outCard(QStringLiteral("표고 · 위치"));
-        outFigure(q(profileSvg(r)), figs);
+        // Without both levels there is no profile to draw.
+        if (r.dH) outFigure(q(profileSvg(r)), figs);
         outFigure(q(locationSvg(m_engine, locationInput())), figs);
         QVBoxLayout* basis = outCard(QStringLiteral("산정 근거"));
         std::vector<QStringList> rows{{QStringLiteral("항목"), QStringLiteral("값"), QStringLiteral("비고")}};
@@ -597,7 +598,7 @@ protected:
                             {QStringLiteral("최고표고"), v(r.elevMax, 2, QStringLiteral(" m")),
                              QStringLiteral("계획 G.L. · 해발 절대표고 · 최고점 · 평균표고 아님")},
                             {QStringLiteral("표고차 dH"), v(r.dH, 2, QStringLiteral(" m")), QStringLiteral("최고표고 − 기준지반고")}}));
-        p.push_back(kit.figure(q(profileSvg(r)), QStringLiteral("표고 조건")));
+        p.push_back(kit.figure(q(profileSvg(r)), QStringLiteral("표고 조건과 동결깊이 (Z 는 별도 축척)")));
         p.push_back(kit.H2(sectionTitle(QStringLiteral("3. 수정동결지수 · 동결깊이"), QStringLiteral("Frost Depth"))));
         std::vector<ReportKvRow> fd{{QStringLiteral("표고차 dH"), v(r.dH, 2, QStringLiteral(" m")), {}},
                                     {QStringLiteral("수정동결지수 Fm"), v(r.Fm, 2, QStringLiteral(" ℃·일")), QStringLiteral("Fm = F0 + 0.5·tf·dH/100 (식 1.1)")}};
