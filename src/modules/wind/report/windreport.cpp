@@ -17,7 +17,7 @@ namespace {
 using Blocks = std::vector<ReportKit::Block>;
 
 // Width of the summary's paired drawings, within the A4 body.
-constexpr double kSummaryWidth = 700;
+constexpr double kSummaryWidth = 660;
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString F(double v, int d) { return q(fmt(v, d)); }
@@ -359,10 +359,18 @@ Blocks sectionOne(ReportKit& kit, const WindReportInput& in) {
 Blocks sectionTwo(ReportKit& kit, const WindReportInput& in) {
     const WindResult& r = *in.result;
     Blocks b{kit.H2(sectionTitle(QStringLiteral("2. 건물 조건"), QStringLiteral("Building Conditions")))};
-    QString fig = figs::overview(in);
-    if (kit.mode() == ReportMode::Summary) fig = figs::combine({fig}, 400);
+    const bool summary = kit.mode() == ReportMode::Summary;
+    // The summary draws it small and without the enclosure schematic (section 1 names the class),
+    // so that the whole summary stays on two pages.
+    const QString fig = summary ? figs::combine({QString::fromStdString(overviewSvg(r, false))}, 320) : figs::overview(in);
     if (!fig.isEmpty()) b.push_back(kit.figure(fig, QStringLiteral("건물 개요도")));
-    b.push_back(kit.kv(buildingRows(r)));
+    auto rows = buildingRows(r);
+    if (summary && rows.size() > 1) {
+        rows[0] = {QStringLiteral("폭 B / 깊이 D"), F(r.B, 2) + QStringLiteral(" m / ") + F(r.D, 2) + QStringLiteral(" m"),
+                   QStringLiteral("B = 용마루 방향")};
+        rows.erase(rows.begin() + 1);
+    }
+    b.push_back(kit.kv(rows));
     return b;
 }
 
@@ -752,9 +760,7 @@ Blocks summaryPressures(ReportKit& kit, const WindReportInput& in) {
                                 val(y, [](const EnvRow& e) { return e.roof; })}};
     if (const LoadCase* wz = lc.env.find("WZ-"))
         t.push_back({QStringLiteral("지붕 정압 최대값 (하향)"), S(phys(*wz, ROOF), 3), QStringLiteral("중력하중 조합용 · 방향 공통")});
-    Blocks b{kit.H2(QStringLiteral("4. 방향별 설계풍압 일람 (kN/m²)")), kit.table(t),
-             kit.note(QStringLiteral("면에 누르는 방향 + · 빨아내는 방향 − · 각 면은 두 내압 조건(Cpi %1/%2) 중 불리한 값")
-                          .arg(S(r.cpiWall[0], 2), S(r.cpiWall[1], 2)))};
+    Blocks b{kit.H2(QStringLiteral("4. 방향별 설계풍압 일람 (kN/m²)")), kit.table(t)};
     b.push_back(kit.H2(QStringLiteral("5. 풍향별 설계풍압 (해석모델 입력값, kN/m²)")));
     const QString cases = figs::combine({figs::loadCase(in, "WX+"), figs::loadCase(in, "WY+")}, kSummaryWidth);
     if (!cases.isEmpty())
