@@ -944,13 +944,15 @@ namespace {
 QString keyFiguresHtml(const std::vector<KeyFigure>& figs) {
     if (figs.empty()) return {};
     auto esc = [](const QString& s) { return QString::fromStdString(report::escapeHtml(s.toStdString())); };
+    // Small figures share one row: four take a quarter each, more share the width evenly.
+    const int smallPct = figs.size() > 6 ? static_cast<int>(100 / (figs.size() - 2)) : 25;
     auto cell = [&](const KeyFigure& f, bool large) {
         const QString colour = f.fail ? QStringLiteral("#b91c1c") : QStringLiteral("#111111");
         return QStringLiteral("<td width=\"%1%\" style=\"border:1px solid #a1a1aa;padding:6px\">"
                               "<span style=\"font-size:10px;color:#52525b\">%2</span><br/>"
                               "<span style=\"font-size:%3px;font-weight:bold;color:%4\">%5</span><br/>"
                               "<span style=\"font-size:10px;color:#52525b\">%6</span></td>")
-            .arg(large ? 50 : 25)
+            .arg(large ? 50 : smallPct)
             .arg(esc(f.label))
             .arg(large ? 20 : 13)
             .arg(colour, esc(f.value), esc(f.sub));
