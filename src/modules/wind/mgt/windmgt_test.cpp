@@ -1,0 +1,385 @@
+#include "modules/wind/mgt/windmgt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+
+namespace kesto::wind {
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);) out.push_back(l);
+    return out;
+}
+
+// Keyword lines and blank lines in order: the block layout without the data.
+std::string layout(const std::string& text) {
+    std::string out;
+    for (const auto& l : lines(text)) {
+        if (l.empty()) out += "| ";
+        else if (l[0] == '*') out += l.substr(0, l.find(' ')) + " ";
+    }
+    return out;
+}
+
+// Guards the prefix rule: blanks, commas and non-ASCII would break the program's names.
+TEST(WindMgtBlocks, PrefixIsCleanedAndCut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"A B,1", "AB1"}, {"가나WX", "WX"}, {"abcdefghijkl", "abcdefghij"}, {"x_y-z!", "x_y-z"}, {"", ""}};
+    for (const auto& [in, want] : cases) EXPECT_EQ(cleanPrefix(in), want) << in;
+}
+
+// Guards the number rule and the zero rule: the program refuses a zero FLOAD, also one that only
+// becomes zero by rounding.
+TEST(WindMgtBlocks, ValuesAndZeroEntries) {
+    const std::pair<double, const char*> fmt[] = {{0.5, "0.5"},      {-1.23456, "-1.235"}, {2.0, "2"},
+                                                  {-0.0001, "0"},    {0.0, "0"},           {std::nan(""), "0"},
+                                                  {12.3456789, "12.346"}};
+    for (const auto& [v, want] : fmt) EXPECT_EQ(mgtValue(v), want) << v;
+
+    MgtOptions o;
+    o.blocks = "ftype";
+    const TypeValues vals{{"LEFT", {{"WX+", 0.0004}, {"WX-", -0.5}, {"WY+", std::nan("")}, {"WY-", 1e-12}}},
+                          {"ROOF_DN", {{"WX+", 0.0}, {"WX-", 0.0002}}}};
+    o.descs = {{"ROOF_DN", "never shown"}};
+    const std::string text = MGT::generate(vals, o);
+    EXPECT_NE(text.find("   LEFT, \n   WX-, -0.5, NO\n"), std::string::npos) << text;
+    // A type with nothing to carry is left out, comment included.
+    EXPECT_EQ(text.find("ROOF"), std::string::npos) << text;
+    EXPECT_EQ(text.find("never shown"), std::string::npos);
+}
+
+// The whole text of a small export, written out by hand: padding, comments, type names with the
+// default "_" rule, description sanitising, the ninth case on its own line.
+TEST(WindMgtBlocks, ExactTextWithPrefixAndWrap) {
+    MgtOptions o;
+    o.cases = {"C1", "C2", "C3", "C4", "C5", "C6", "C7", "C8", "C9"};
+    o.prefix = cleanPrefix("A B,1");
+    o.caseDescs = {{"C1", "first, with comma\r\nand  break"}};
+    o.names = {{"LEFT", "LEFT"}};
+    o.descs = {{"LEFT", "Wind -X wall"}};
+    o.fdescs = {{"LEFT", "Wall, LEFT"}, {"ROOF_DN", std::string(100, 'd') + "\xea\xb0\x80"}};
+    TypeValues vals{{"LEFT", {}}, {"ROOF_DN", {{"C2", -0.25}}}};
+    for (const auto& c : o.cases) vals[0].second[c] = 1;
+    const std::string want =
+        "*UNIT    ; Unit System\n"
+        "; FORCE, LENGTH, HEAT, TEMPER\n"
+        "   KN   , M, KCAL, C\n"
+        "\n"
+        "*STLDCASE    ; Static Load Cases\n"
+        "; LCNAME, LCTYPE, DESC\n"
+        "; AB1C1: first with comma and break (KDS 41 12 00:2022)\n"
+        "   AB1C1, W , \n   AB1C2, W , \n   AB1C3, W , \n   AB1C4, W , \n   AB1C5, W , \n"
+        "   AB1C6, W , \n   AB1C7, W , \n   AB1C8, W , \n   AB1C9, W , \n"
+        "\n"
+        "*FLOADTYPE    ; Define Floor Load Type\n"
+        "; NAME, DESC                                           ; 1st line\n"
+        "; LCNAME1, FLOAD1, bSBU1, ..., LCNAME8, FLOAD8, bSBU8  ; 2nd line\n"
+        "; AB1LEFT: Wind -X wall\n"
+        "   AB1LEFT, Wall LEFT\n"
+        "   AB1C1, 1, NO, AB1C2, 1, NO, AB1C3, 1, NO, AB1C4, 1, NO, AB1C5, 1, NO, AB1C6, 1, NO, AB1C7, 1, NO, "
+        "AB1C8, 1, NO\n"
+        "   AB1C9, 1, NO\n"
+        "   AB1ROOF-DN, " + std::string(80, 'd') + "\n"
+        "   AB1C2, -0.25, NO\n"
+        "\n"
+        "*WINDDIRCT-LC    ; Load cases for Wind Direction (auto-combination groups: Along = each wind case, no "
+        "across/torsion)\n"
+        "; TYPE, WIND_DIRECT\n"
+        "; AUTO, BUILDINGTYPE, LC_ALONG, LC_ACROSS, LC_TORSION, FACTOR_GD, FACTOR_K   ; one group per line\n"
+        "    0, 0\n"
+        "   NO, 0, AB1C1, None, None, 2.2, 0.8\n   NO, 0, AB1C2, None, None, 2.2, 0.8\n"
+        "   NO, 0, AB1C3, None, None, 2.2, 0.8\n   NO, 0, AB1C4, None, None, 2.2, 0.8\n"
+        "   NO, 0, AB1C5, None, None, 2.2, 0.8\n   NO, 0, AB1C6, None, None, 2.2, 0.8\n"
+        "   NO, 0, AB1C7, None, None, 2.2, 0.8\n   NO, 0, AB1C8, None, None, 2.2, 0.8\n"
+        "   NO, 0, AB1C9, None, None, 2.2, 0.8\n";
+    EXPECT_EQ(MGT::generate(vals, o), want);
+}
+
+// Guards the block choice: which blocks each option writes and where the blank lines fall.
+TEST(WindMgtBlocks, BlockOrderPerOption) {
+    struct Row {
+        const char* blocks;
+        bool windDir;
+        const char* want;
+    };
+    const Row rows[] = {
+        {"both", true, "*UNIT | *STLDCASE | *FLOADTYPE | *WINDDIRCT-LC "},
+        {"case", true, "*UNIT | *STLDCASE | *WINDDIRCT-LC "},
+        {"ftype", true, "*UNIT | *FLOADTYPE "},
+        {"both", false, "*UNIT | *STLDCASE | *FLOADTYPE "},
+        {"case", false, "*UNIT | *STLDCASE "},
+        {"nonsense", true, "*UNIT | *STLDCASE | *FLOADTYPE | *WINDDIRCT-LC "},
+    };
+    const TypeValues vals{{"FRONT", {{"WX+", 0.5}}}};
+    for (const auto& r : rows) {
+        MgtOptions o;
+        o.blocks = r.blocks;
+        o.windDir = r.windDir;
+        const std::string text = MGT::generate(vals, o);
+        EXPECT_EQ(layout(text), r.want) << r.blocks << " " << r.windDir;
+        EXPECT_EQ(text.back(), '\n');
+        // The default short names are padded to five characters.
+        if (text.find("*STLDCASE") != std::string::npos) {
+            EXPECT_NE(text.find("\n   WX+  , W , \n"), std::string::npos);
+        }
+    }
+}
+
+TEST(WindMgtBlocks, MgtxHeadAndFileNames) {
+    EXPECT_EQ(mgtxHead(),
+              ";  MIDAS GEN NX Text(MGTX) File.\n*VERSION\n   9.7.5\n*PRODUCT-SOLVER-TYPE\n   NX-FES\n"
+              "*UNIT ; FORCE, LENGTH, HEAT, TEMPER\n   KN   , M, KCAL, C\n\n");
+    struct Row {
+        std::string base, blocks, ext, want;
+    };
+    const Row rows[] = {
+        {"My Proj", "case", ".mgt", "My_Proj_wind_LC.mgt"},
+        {"현장 A", "both", ".mgtx", "KESTO_20261215_wind.mgtx"},
+        {"", "ftype", ".mgt", "KESTO_20261215_wind_FLT.mgt"},
+        {"a:b*c?\"d<e>f|g\\h/i", "both", ".mgt", "abcdefghi_wind.mgt"},
+        {std::string(90, 'p'), "both", ".mgt", std::string(80, 'p') + "_wind.mgt"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(exportFileName(r.base, "20261215", r.blocks, r.ext), r.want) << r.base;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Building export
+
+WindInput building(const std::string& roof, double B, double D, double z, double rise) {
+    WindInput in;
+    in.Vo = 30;
+    in.R = "C";
+    in.B = B;
+    in.D = D;
+    in.zEave = z;
+    in.roofType = roof;
+    in.rise = roof == "flat" ? 0 : rise;
+    in.l = D;
+    in.b = 5;
+    return in;
+}
+
+ExportContext context(const std::string& project = "Plant 2") {
+    return ExportContext{"1.4", "2026-12-15", project, Json{{"schema", "calc-state"}, {"module", "wind"}}};
+}
+
+std::vector<std::string> withPrefix(const char* prefix, std::vector<std::string> names) {
+    for (auto& n : names) n = prefix + n;
+    return names;
+}
+
+// Type name → case → value, read back from the *FLOADTYPE block of the text.
+std::map<std::string, std::map<std::string, double>> floadTypes(const std::string& text) {
+    std::map<std::string, std::map<std::string, double>> out;
+    bool in = false;
+    std::string type;
+    for (const auto& l : lines(text)) {
+        if (l.rfind("*", 0) == 0) {
+            in = l.rfind("*FLOADTYPE", 0) == 0;
+            continue;
+        }
+        if (!in || l.empty() || l[0] == ';') continue;
+        std::vector<std::string> f;
+        std::stringstream ss(l);
+        for (std::string x; std::getline(ss, x, ',');) f.push_back(x.substr(x.find_first_not_of(' ')));
+        if (f.size() == 2) {
+            type = f[0];
+            out[type];
+        } else {
+            for (size_t i = 0; i + 2 < f.size(); i += 3) out[type][f[i]] = std::stod(f[i + 1]);
+        }
+    }
+    return out;
+}
+
+std::string checkLine(const std::string& name, double fx, double fy, double fz) {
+    const auto s = [](double v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%+.1f", v);
+        std::string t = b;
+        return t == "-0.0" ? std::string("+0.0") : t;
+    };
+    char buf[128];
+    std::snprintf(buf, sizeof buf, ";   %-7s Fx %-8s Fy %-8s Fz %s", name.c_str(), s(fx).c_str(), s(fy).c_str(),
+                  s(fz).c_str());
+    return buf;
+}
+
+bool has(const std::vector<std::string>& ls, const std::string& l) {
+    return std::find(ls.begin(), ls.end(), l) != ls.end();
+}
+
+// The CHECK line of a case matches sums worked out by hand, within the last written decimal, and
+// is laid out as the header prescribes.
+void expectCheck(const std::vector<std::string>& ls, const std::string& name, double fx, double fy, double fz) {
+    for (const auto& l : ls) {
+        if (l.rfind(";   " + name + " ", 0) != 0 || l.find(" Fx ") == std::string::npos) continue;
+        double gx = 0, gy = 0, gz = 0;
+        ASSERT_EQ(std::sscanf(l.c_str() + 4 + name.size(), " Fx %lf Fy %lf Fz %lf", &gx, &gy, &gz), 3) << l;
+        EXPECT_NEAR(gx, fx, 0.051) << l;
+        EXPECT_NEAR(gy, fy, 0.051) << l;
+        EXPECT_NEAR(gz, fz, 0.051) << l;
+        EXPECT_EQ(l, checkLine(name, gx, gy, gz));
+        return;
+    }
+    ADD_FAILURE() << "no CHECK line for " << name;
+}
+
+// A steep gable cannot be exported with four cases: the two roof halves differ per case.
+TEST(WindMgtBuilding, SteepGableAlwaysEightCasesWithHalves) {
+    const WindResult r = WindEngine::calc(building("gable", 20, 12, 8, 2.5));  // θ ≈ 22.6°
+    ASSERT_TRUE(r.ok());
+    for (bool cpiSep : {false, true}) {
+        const BuildingMgt m = buildingExport(r, Json{{"cpiSep", cpiSep}, {"prefix", "A B,1"}}, context());
+        ASSERT_TRUE(m.ok());
+        EXPECT_TRUE(m.cpiSepForced && m.separate && m.split && m.sloped);
+        EXPECT_EQ(m.cases, (std::vector<std::string>{"WX+P", "WX+N", "WX-P", "WX-N", "WY+P", "WY+N", "WY-P", "WY-N"}));
+        const auto ls = lines(m.text);
+        for (const auto& c : withPrefix("AB1", m.cases)) EXPECT_TRUE(has(ls, "   " + c + ", W , ")) << c;
+        EXPECT_TRUE(has(ls, "   AB1RW_1, Roof half 1 (X 0 to D/2) : Dir Local Z : Proj No"));
+        EXPECT_TRUE(has(ls, "   AB1RW_2, Roof half 2 (X D/2 to D) : Dir Local Z : Proj No"));
+        EXPECT_EQ(m.text.find("AB1RW_DN"), std::string::npos);
+        EXPECT_EQ(m.text.find("AB1RW,"), std::string::npos);
+        EXPECT_NE(m.text.find("RW_1/RW_2 carry both (windward/leeward faces differ per case), no RW_DN."),
+                  std::string::npos);
+        EXPECT_EQ(floadTypes(m.text).size(), 6u);
+        EXPECT_TRUE(has(ls, ";   AB1RW_1  | roof half 1, X 0 to 6.00 (ridge line needs a beam)| Local Z  | No"));
+        EXPECT_TRUE(has(ls, ";   AB1RW_2  | roof half 2, X 6.00 to 12.00          | Local Z  | No"));
+        EXPECT_TRUE(has(ls, "; ---- GEOMETRY  B 20 m along Y | D 12 m along X | eave z 8 m | ridge along Y at X=6 | "
+                            "theta 22.6 deg"));
+        // End walls D·z + D·h/2, eave walls B·z, roof B·D/cosθ.
+        EXPECT_TRUE(has(ls, ";   end walls FRONT/REAR 111.0 m2 each | eave walls LEFT/RIGHT 160.0 m2 | roof 260.0 m2 "
+                            "(true area)"));
+        // Split roofs lose the 4 <-> 8 remark: there is no 4-case form to switch to.
+        EXPECT_EQ(m.text.find("4 <-> 8"), std::string::npos);
+        // Reaction sums from the written values, by hand: halves B·D/2 each, horizontal −(v1 − v2)·B·h.
+        auto ft = floadTypes(m.text);
+        for (const auto& c : m.cases) {
+            const std::string n = "AB1" + c;
+            const double fx = ft["AB1LEFT"][n] * 160 + ft["AB1RIGHT"][n] * 160 - (ft["AB1RW_1"][n] - ft["AB1RW_2"][n]) * 20 * 2.5;
+            const double fy = ft["AB1FRONT"][n] * 111 + ft["AB1REAR"][n] * 111;
+            const double fz = (ft["AB1RW_1"][n] + ft["AB1RW_2"][n]) * 120;
+            expectCheck(ls, n, fx, fy, fz);
+        }
+    }
+}
+
+// A flat roof in envelope mode carries RW_DN only when some direction pushes the roof down.
+TEST(WindMgtBuilding, FlatEnvelopeDownwardTypeOnlyWhenNeeded) {
+    struct Row {
+        int enclosure;
+        double z;
+        bool wantDn;
+        const char* geometry;
+    };
+    // Cpi +0.2/−0.4 on a tall block keeps every roof case lifting; Cpi 0/−0.4 on a low one lets the
+    // negative set push the far zones down.
+    const Row rows[] = {
+        {1, 60, false, "; ---- GEOMETRY  B 30 m along Y | D 20 m along X | eave z 60 m | flat roof"},
+        {4, 9, true, "; ---- GEOMETRY  B 30 m along Y | D 20 m along X | eave z 9 m | flat roof"},
+    };
+    for (const Row& row : rows) {
+        WindInput in = building("flat", 30, 20, row.z, 0);
+        in.enclosure = row.enclosure;
+        const WindResult r = WindEngine::calc(in);
+        ASSERT_TRUE(r.ok());
+        const BuildingMgt m = buildingExport(r, Json{{"cpiSep", false}}, context());
+        ASSERT_TRUE(m.ok());
+        EXPECT_FALSE(m.separate);
+        EXPECT_EQ(m.cases, (std::vector<std::string>{"WX+", "WX-", "WY+", "WY-"}));
+        EXPECT_EQ(m.text.find("WZ-"), std::string::npos);
+        const auto ls = lines(m.text);
+        const auto ft = floadTypes(m.text);
+        bool anyDown = false;
+        for (const auto& c : m.cases) {
+            const auto it = ft.find("RW_DN");
+            if (it != ft.end() && it->second.count(c)) anyDown = anyDown || it->second.at(c) < 0;
+        }
+        EXPECT_EQ(anyDown, row.wantDn) << row.enclosure;
+        EXPECT_EQ(has(ls, ";   RW_DN    | roof - INSTEAD of RW (gravity check)  | Global Z | No"), row.wantDn);
+        EXPECT_EQ(has(ls, ";   RW and RW_DN never together on one roof."), row.wantDn);
+        EXPECT_TRUE(has(ls, ";   RW       | roof                                  | Global Z | No"));
+        EXPECT_TRUE(has(ls, ";   RIGHT    | wall x = 20.00                        | Global X | No"));
+        EXPECT_TRUE(has(ls, ";   REAR     | wall y = 30.00                        | Global Y | No"));
+        EXPECT_TRUE(has(ls, row.geometry));
+        auto f = ft;
+        for (const auto& c : m.cases) {
+            const double fx = (f["LEFT"][c] + f["RIGHT"][c]) * 30 * row.z;
+            const double fy = (f["FRONT"][c] + f["REAR"][c]) * 20 * row.z;
+            expectCheck(ls, c, fx, fy, f["RW"][c] * 600);
+        }
+    }
+}
+
+// A mono roof: the high eave wall is larger and the roof pushes horizontally along the span.
+TEST(WindMgtBuilding, MonoRoofAreasAndHorizontalReaction) {
+    WindInput in = building("mono", 16, 10, 6, 1.5);
+    in.axisSwap = true;  // span along Y
+    const WindResult r = WindEngine::calc(in);
+    ASSERT_TRUE(r.ok());
+    const BuildingMgt m = buildingExport(r, Json{{"cpiSep", true}}, context());
+    ASSERT_TRUE(m.ok());
+    EXPECT_TRUE(m.sloped && m.separate && !m.split);
+    const auto ls = lines(m.text);
+    EXPECT_TRUE(has(ls, "; ---- GEOMETRY  B 16 m along X | D 10 m along Y | eave z 6 m | mono-slope rising along Y "
+                        "(low eave Y=0 -> high eave Y=10) | theta 8.5 deg"));
+    EXPECT_TRUE(has(ls, ";   end walls LEFT/RIGHT 67.5 m2 each | eave walls FRONT/REAR 96.0 / 120.0 m2 | roof 161.8 m2 "
+                        "(true area)"));
+    EXPECT_TRUE(has(ls, ";   Ridge runs the other way in Gen?  Switch \"B axis\" in KESTO - do not rename faces."));
+    EXPECT_TRUE(has(ls, ";   RIGHT    | wall x = 16.00                        | Global X | No"));
+    EXPECT_TRUE(has(ls, ";   RW       | roof                                  | Local Z  | No"));
+    EXPECT_TRUE(has(ls, "   RW, Roof (P uplift / N downward) normal pressure : Dir Local Z : Proj No"));
+    auto f = floadTypes(m.text);
+    for (const auto& c : m.cases) {
+        const double fx = (f["LEFT"][c] + f["RIGHT"][c]) * 67.5;
+        const double fy = f["FRONT"][c] * 96 + f["REAR"][c] * 120 - f["RW"][c] * 16 * 1.5;
+        expectCheck(ls, c, fx, fy, f["RW"][c] * 160);
+    }
+}
+
+// Header order, the ASCII-only project line, the state line before the blocks, and the
+// load-cases-only variant.
+TEST(WindMgtBuilding, HeaderFrameAndLoadCasesOnly) {
+    const WindResult r = WindEngine::calc(building("flat", 30, 20, 9, 0));
+    ASSERT_TRUE(r.ok());
+    const BuildingMgt full = buildingExport(r, Json{{"cpiSep", true}, {"wlc", false}}, context("현장"));
+    const auto ls = lines(full.text);
+    ASSERT_GT(ls.size(), 5u);
+    EXPECT_EQ(ls[0], "; ==== KESTO WindLoad Ver 1.4 | KDS 41 12 00:2022 | 2026-12-15 ====");
+    EXPECT_EQ(ls[1].rfind("; Project: (see state line) | Vo 30 m/s | Roughness C | H 9.00 m | qH ", 0), 0u) << ls[1];
+    EXPECT_EQ(ls[2], "; Re-open this file with KESTO 'Load' to restore all inputs (state line below).");
+    EXPECT_EQ(ls[3], ";");
+    EXPECT_EQ(ls[4].rfind("; ---- HOW TO ASSIGN", 0), 0u);
+    for (const auto& l : ls)
+        for (unsigned char ch : l) ASSERT_TRUE(ch >= 0x20 && ch < 0x7f) << l;
+    EXPECT_NE(full.text.find(" RW carries both, no RW_DN. No across-wind - option off.\n"), std::string::npos);
+    EXPECT_NE(full.text.find(" 4 <-> 8 cases keeps RW - only add/remove RW_DN.\n; CALC-STATE {"), std::string::npos);
+    EXPECT_NE(full.text.find("}\n\n*UNIT    ; Unit System\n"), std::string::npos);
+
+    const BuildingMgt lc = buildingExport(r, Json{{"blocks", "case"}}, context());
+    EXPECT_EQ(lines(lc.text)[4],
+              "; ---- LOAD CASES ONLY - no floor load types in this file. Import the _FLT file next, or apply the "
+              "pressures yourself.");
+    EXPECT_EQ(lc.text.find("HOW TO ASSIGN"), std::string::npos);
+    EXPECT_EQ(layout(lc.text.substr(lc.text.find("*UNIT"))), "*UNIT | *STLDCASE | *WINDDIRCT-LC ");
+}
+
+// No export from a run that did not finish.
+TEST(WindMgtBuilding, RefusesUnfinishedRun) {
+    WindInput in = building("flat", -5, 20, 9, 0);
+    const WindResult r = WindEngine::calc(in);
+    ASSERT_FALSE(r.ok());
+    const BuildingMgt m = buildingExport(r, Json::object(), context());
+    EXPECT_FALSE(m.ok());
+    EXPECT_TRUE(m.text.empty());
+    EXPECT_EQ(m.warnings.at(0).message, "해석(F5)을 먼저 실행하세요");
+}
+
+}  // namespace
+}  // namespace kesto::wind
