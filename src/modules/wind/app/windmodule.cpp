@@ -11,6 +11,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -741,10 +742,17 @@ void WindModule::drawLoadCaseCard() {
     c->parentWidget()->setObjectName("facecases");
     outText(QStringLiteral("각 면 = 두 내압 조건 중 불리값 · 측벽은 풍직각 하중(γ·WD) 포함 · 그림 클릭 시 확대"), c)
         ->setStyleSheet(QStringLiteral("color:#52525b"));
-    for (const auto& lc : env.cases) {
-        outText(QStringLiteral("케이스 %1").arg(q(lc.name)), c)->setStyleSheet(QStringLiteral("font-weight:bold"));
-        outFigure(q(faceCaseSvg(r, lc)), c);
+    QHBoxLayout* pair = nullptr;
+    for (std::size_t i = 0; i < env.cases.size(); ++i) {
+        if (i % 2 == 0) {
+            pair = new QHBoxLayout;
+            c->addLayout(pair);
+        }
+        QWidget* fig = outFigure(q(faceCaseSvg(r, env.cases[i])), pair);
+        // Two side by side: each at half the width it asks for.
+        fig->setFixedSize(fig->size() * 0.62);
     }
+    if (pair) pair->addStretch(1);
     std::vector<QStringList> rows;
     QStringList head{QStringLiteral("면")};
     for (const auto& lc : env.cases) head << q(lc.name);
@@ -834,20 +842,36 @@ void WindModule::drawDirectionTable() {
     outTable(rows, c);
 }
 
+void WindModule::lazySection(const std::string& key, const QString& title, const std::function<void(QVBoxLayout*)>& fill) {
+    // A closed section holds no drawings: building them on every redraw costs more than the rest of
+    // the result. Opening one redraws with its contents.
+    const Json ui = S().value("ui", Json::object());
+    const Json sec = ui.is_object() ? ui.value("sec", Json::object()) : Json::object();
+    const bool open = sec.is_object() && sec.value(key, false);
+    QWidget* box = collapsible(key, title, false, [&](QVBoxLayout* l) {
+        if (open) fill(l);
+    });
+    if (!open)
+        if (auto* t = box->findChild<QToolButton*>("sectoggle"))
+            QObject::connect(t, &QToolButton::toggled, box, [this](bool on) {
+                if (on) QTimer::singleShot(0, &root(), [this] { redraw(); });
+            });
+}
+
 void WindModule::drawDetails() {
     const WindResult& r = m_run.result;
     std::vector<const Direction*> dirs;
     for (const auto& d : r.dirs) dirs.push_back(&d);
     if (r.axisSwap && dirs.size() >= 2) std::swap(dirs[0], dirs[1]);
 
-    collapsible("fig", QStringLiteral("단면 · 평면 상세 그림 (높이별 화살표, 구역)"), false, [&](QVBoxLayout* l) {
+    lazySection("fig", QStringLiteral("단면 · 평면 상세 그림 (높이별 화살표, 구역)"), [&](QVBoxLayout* l) {
         for (const Direction* d : dirs) {
             outText(dirLabel(d->key), l)->setStyleSheet(QStringLiteral("font-weight:bold"));
             outFigure(q(sectionSvg(r, d->key)), l);
             outFigure(q(planSvg(r, d->key)), l);
         }
     });
-    collapsible("wall", QStringLiteral("벽면 설계풍압 상세 (풍상·풍하·측벽·높이별)"), false, [&](QVBoxLayout* l) {
+    lazySection("wall", QStringLiteral("벽면 설계풍압 상세 (풍상·풍하·측벽·높이별)"), [&](QVBoxLayout* l) {
         for (const Direction* d : dirs) {
             if (d->key == "Xr") continue;
             const Wall& w = d->wall;
@@ -869,7 +893,7 @@ void WindModule::drawDetails() {
             outFigure(q(heightProfileSvg(r, d->key)), l);
         }
     });
-    collapsible("roof", QStringLiteral("지붕면 설계풍압 상세 (구역별 · 면별)"), false, [&](QVBoxLayout* l) {
+    lazySection("roof", QStringLiteral("지붕면 설계풍압 상세 (구역별 · 면별)"), [&](QVBoxLayout* l) {
         for (const Direction* d : dirs) {
             const Roof& rf = d->roof;
             outText(QStringLiteral("%1 · Gpe %2 (식 %3)").arg(dirLabel(d->key), q(fmt(d->Gpe.Gpe, 3)), q(d->Gpe.eq)), l)
@@ -890,7 +914,7 @@ void WindModule::drawDetails() {
             outTable(rows, l);
         }
     });
-    collapsible("wlc", QStringLiteral("풍직각방향 조합하중 WLC (KDS 41 12 00 5.13.1)"), false, [&](QVBoxLayout* l) {
+    lazySection("wlc", QStringLiteral("풍직각방향 조합하중 WLC (KDS 41 12 00 5.13.1)"), [&](QVBoxLayout* l) {
         std::vector<QStringList> rows{{QStringLiteral("방향"), QStringLiteral("0.35·D/B"), QStringLiteral("γ"), QStringLiteral("WD 풍상 (N/m²)"),
                                        QStringLiteral("WD 풍하 (N/m²)"), QStringLiteral("γ·WD 풍상/풍하 (N/m²)")}};
         for (const Direction* d : dirs) {
@@ -904,7 +928,7 @@ void WindModule::drawDetails() {
                                             : QStringLiteral("풍직각방향 하중(KDS 41 12 00 : 2022 5.13.1)은 별도 검토."),
                     l);
     });
-    collapsible("sum", QStringLiteral("해석모델 입력용 면별 하중 요약"), false, [&](QVBoxLayout* l) {
+    lazySection("sum", QStringLiteral("해석모델 입력용 면별 하중 요약"), [&](QVBoxLayout* l) {
         const LoadMatrix& env = m_run.cases.env;
         outText(QStringLiteral("벽 = 전체좌표 · 지붕 = 지붕면 법선(상향 +) · %1케이스").arg(env.cases.size()), l)
             ->setStyleSheet(QStringLiteral("color:#52525b"));
@@ -930,7 +954,7 @@ void WindModule::drawDetails() {
 }
 
 std::vector<kit::AppendixBlock> WindModule::appendix() const {
-    if (!m_run.ok()) return {};
+    if (!m_run.ok() || calcStatus().invalid) return {};
     return windAppendix(reportInputOf(getState(), m_run, projName()));
 }
 

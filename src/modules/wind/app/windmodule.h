@@ -2,12 +2,14 @@
 // The wind module's screen: inputs of the site, the correction factors, the enclosure, the shape and
 // the roof girder, the dynamic properties, the result cards and figures, and the report hooks.
 #include <QString>
+#include <functional>
 
 #include "core/kit/screenkit.h"
 #include "core/module.h"
 #include "modules/wind/prep/windprep.h"
 
 class QDialog;
+class QVBoxLayout;
 
 namespace kesto::wind {
 
@@ -61,6 +63,7 @@ private:
     void drawLoadCaseCard();
     void drawDirectionTable();
     void drawDetails();
+    void lazySection(const std::string& key, const QString& title, const std::function<void(QVBoxLayout*)>& fill);
 
     WindRun m_run;
     QString m_lastToast;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -94,6 +95,24 @@ TEST_F(WindScreen, RunCycle) {
     w->setLoadOption("wlc", false);
     EXPECT_TRUE(w->hasResult());
     EXPECT_LT(w->run().cases.raw.cases.size(), before);
+}
+
+// Closed detail sections hold no drawings; opening one draws them.
+TEST_F(WindScreen, DetailSectionOpensWithItsDrawings) {
+    Mounted m = mountWind();
+    WindModule* w = m.wind();
+    w->calc();
+    auto* sec = w->outputBody()->findChild<QWidget*>("sec-fig");
+    ASSERT_TRUE(sec);
+    EXPECT_EQ(sec->findChild<QWidget*>("kitfigure"), nullptr);
+    auto* toggle = sec->findChild<QToolButton*>("sectoggle");
+    ASSERT_TRUE(toggle);
+    toggle->click();
+    QApplication::processEvents();
+    sec = w->outputBody()->findChild<QWidget*>("sec-fig");
+    ASSERT_TRUE(sec);
+    EXPECT_GE(sec->findChildren<QWidget*>("kitfigure").size(), 4);  // section and plan per direction
+    EXPECT_TRUE(w->hasResult());
 }
 
 // Blocking input: a pre-engine failure and a post-engine failure refuse the report differently.
