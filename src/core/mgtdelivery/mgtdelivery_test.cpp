@@ -8,7 +8,7 @@
 #include <QWidget>
 
 #include "core/dialogs.h"
-#include "mgt/delivery/mgtdelivery.h"
+#include "core/mgtdelivery/mgtdelivery.h"
 #include "mgt/writer.h"
 
 using namespace kesto;

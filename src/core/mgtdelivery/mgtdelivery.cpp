@@ -1,4 +1,4 @@
-#include "mgt/delivery/mgtdelivery.h"
+#include "core/mgtdelivery/mgtdelivery.h"
 
 #include <QFileInfo>
 #include <QFontDatabase>
