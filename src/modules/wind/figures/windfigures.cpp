@@ -199,6 +199,22 @@ Camera cameraOf(const ViewAngle& v) {
     return cam;
 }
 
+// The building's faces: the hidden ones dashed first, then the seen ones filled over them, so the back
+// edges show through only where no front face covers them. fill(face) gives a seen face's colour.
+template <class Proj, class Fill>
+void drawFaces(Pen& p, const std::vector<Face3>& faces, const Camera& cam, Proj P, Fill fill) {
+    auto onPage = [&](const Face3& f) {
+        std::vector<Pt> q;
+        for (auto v : f.p) q.push_back(P(v));
+        return q;
+    };
+    for (const auto& f : faces)
+        if (!cam.sees(f))
+            p.polygon(onPage(f), "none", "#a1a1aa", 0.9, "4 3", std::string("face hidden ") + std::string(FACE_KEY[f.face]));
+    for (const auto& f : faces)
+        if (cam.sees(f)) p.polygon(onPage(f), fill(f), kInk, 1.3, {}, std::string("face ") + std::string(FACE_KEY[f.face]));
+}
+
 // Maps projected points into a screen box, keeping proportions.
 struct Fit {
     double s = 1, ox = 0, oy = 0;
@@ -365,21 +381,10 @@ std::string overview(const Shape& s, const Enclosure* enc, const ViewAngle& view
     std::vector<Pt> sil = hull(screenAll);
     Pt centre = centroid(sil);
 
-    // Hidden edges first, dashed; then the faces seen, filled.
-    for (const auto& f : faces) {
-        if (cam.sees(f)) continue;
-        std::vector<Pt> q;
-        for (auto v : f.p) q.push_back(P(v));
-        p.polygon(q, "none", "#a1a1aa", 0.9, "4 3", std::string("face hidden ") + std::string(FACE_KEY[f.face]));
-    }
-    for (const auto& f : faces) {
-        if (!cam.sees(f)) continue;
-        std::vector<Pt> q;
-        for (auto v : f.p) q.push_back(P(v));
+    drawFaces(p, faces, cam, P, [](const Face3& f) {
         double shade = std::clamp(dot(f.n, unit({-0.4, -0.6, 1})), -1.0, 1.0);
-        const char* fill = f.face == ROOF ? "#d4d4d8" : shade > -0.2 ? "#f4f4f5" : "#e4e4e7";
-        p.polygon(q, fill, kInk, 1.3, {}, std::string("face ") + std::string(FACE_KEY[f.face]));
-    }
+        return f.face == ROOF ? "#d4d4d8" : shade > -0.2 ? "#f4f4f5" : "#e4e4e7";
+    });
 
     // Face names: one per face; the roof's on its largest visible plane.
     for (int id = 0; id < FACE_COUNT; ++id) {
@@ -1019,18 +1024,7 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
         return phys > 0 ? kPress : kSuct;
     };
 
-    for (const auto& f : faces) {
-        if (cam.sees(f)) continue;
-        std::vector<Pt> q;
-        for (auto v : f.p) q.push_back(P(v));
-        p.polygon(q, "none", "#a1a1aa", 0.9, "4 3", std::string("face hidden ") + std::string(FACE_KEY[f.face]));
-    }
-    for (const auto& f : faces) {
-        if (!cam.sees(f)) continue;
-        std::vector<Pt> q;
-        for (auto v : f.p) q.push_back(P(v));
-        p.polygon(q, tint(f.face, c.v[f.face]), kInk, 1.3, {}, std::string("face ") + std::string(FACE_KEY[f.face]));
-    }
+    drawFaces(p, faces, cam, P, [&](const Face3& f) { return tint(f.face, c.v[f.face]); });
     // Per face: the direction the load acts in (walls: the global axis by the value's sign; roof: its
     // upward normal by the sign), an arrow onto the face for pressure and away from it for suction.
     for (int id = 0; id < FACE_COUNT; ++id) {
