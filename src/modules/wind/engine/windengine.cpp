@@ -790,7 +790,7 @@ WindResult WindEngine::calc(const WindInput& in) {
     r.cpiRoof = r.enclosure.cpi;
     r.wallCpiApplied = in.wallCpi;
     r.cpiWall = in.wallCpi ? r.enclosure.cpi : Pair{0, 0};
-    r.members = in.members;
+    r.open = in.open;
     if (!guardInput(in, r)) {
         r.status = Status::input;
         return r;
@@ -921,6 +921,16 @@ Json Enclosure::toJson() const {
     return Json{{"id", id}, {"group", group}, {"name", name}, {"cpi", pairJson(cpi)}};
 }
 
+namespace {
+Json membersJson(const std::vector<MemberInput>& ms) {
+    Json a = Json::array();
+    for (const auto& m : ms)
+        a.push_back(Json{{"name", m.name}, {"kind", m.kind}, {"tier", m.tier}, {"CD", m.CD}, {"wx", m.wx}, {"wy", m.wy},
+                         {"z", m.z},       {"n", m.n},       {"Lx", m.Lx},     {"Ly", m.Ly}, {"Ltot", m.Ltot}});
+    return a;
+}
+}  // namespace
+
 Json WindInput::toJson() const {
     return Json{{"Vo", Vo},         {"R", R},
                 {"Kzt", Kzt},       {"KD", KD},
@@ -934,7 +944,7 @@ Json WindInput::toJson() const {
                 {"wallCpi", wallCpi}, {"nD", nD},
                 {"nDsource", nDsource}, {"nR0", nR0},
                 {"zetaR", zetaR},   {"flow", flow},
-                {"open", open},     {"members", members}};
+                {"open", open},     {"members", membersJson(members)}};
 }
 
 Json GustGD::toJson() const {
@@ -1080,7 +1090,7 @@ Json WindResult::toJson() const {
     for (const auto& x : refOnly) ro.push_back(x);
     Json ds = Json::array();
     for (const auto& d : dirs) ds.push_back(d.toJson());
-    return Json{{"status", statusName(status)},
+    Json j{{"status", statusName(status)},
                 {"warnings", warnList(warnings)},
                 {"notes", warnList(notes)},
                 {"refOnly", ro},
@@ -1117,7 +1127,55 @@ Json WindResult::toJson() const {
                 {"wallCpiApplied", wallCpiApplied},
                 {"roofArea", roofArea},
                 {"dirs", ds},
-                {"members", members}};
+                {"members", members ? members->toJson() : Json(nullptr)}};
+    if (free) {
+        const Json f = free->toJson();  // kept alive: items() only refers to it
+        for (auto it = f.begin(); it != f.end(); ++it) j[it.key()] = it.value();
+    }
+    return j;
+}
+
+Json GableCN::toJson() const { return Json{{"W", pairJson(W)}, {"L", pairJson(L)}}; }
+
+Json FreeState::toJson() const { return Json{{"cn", pairJson(cn)}, {"P", pairJson(P)}}; }
+
+Json FreeBeta::toJson() const { return Json{{"ga", ga.toJson()}, {"na", na.toJson()}}; }
+
+Json FreeZone::toJson() const {
+    return Json{{"key", key}, {"from", from}, {"to", to},   {"len", len},
+                {"ga", ga},   {"na", na},     {"Pga", Pga}, {"Pna", Pna}};
+}
+
+Json FreeRoof::toJson() const {
+    Json zones = Json::array();
+    for (const auto& z : beta90) zones.push_back(z.toJson());
+    return Json{{"flow", flow},
+                {"freeShape", freeShape},
+                {"roofBeam", Json{{"l", roofBeam.l}, {"b", roofBeam.b}, {"lAuto", roofBeam.lAuto}, {"bAuto", roofBeam.bAuto}}},
+                {"GpeX", GpeX.toJson()},
+                {"GpeY", GpeY.toJson()},
+                {"thetaCN", thetaCN},
+                {"beta0", beta0.toJson()},
+                {"beta180", beta180.toJson()},
+                {"cnTable", cnTable ? cnTable->toJson() : Json(nullptr)},
+                {"stateNames", Json::array({stateNames[0], stateNames[1]})},
+                {"beta90", Json{{"zones", zones}}},
+                {"GDX", GDX.toJson()},
+                {"GDY", GDY.toJson()}};
+}
+
+Json MemberRow::toJson() const {
+    return Json{{"name", name}, {"kind", kind}, {"tier", tier}, {"CD", CD}, {"wx", wx},     {"wy", wy},
+                {"z", z},       {"kz", kz},     {"pX", pX},     {"pY", pY}, {"wX", wX},     {"wY", wY},
+                {"w", w},       {"n", n},       {"Lx", Lx},     {"Ly", Ly}, {"Ltot", Ltot}, {"Fx", Fx},
+                {"Fy", Fy}};
+}
+
+Json Members::toJson() const {
+    Json rs = Json::array();
+    for (const auto& r : rows) rs.push_back(r.toJson());
+    return Json{{"BwX", BwX}, {"BwY", BwY}, {"gdX", gdX.toJson()}, {"gdY", gdY.toJson()}, {"GDX", GDX}, {"GDY", GDY},
+                {"GD", GD},   {"rows", rs}, {"excluded", excluded}, {"Fx", Fx}, {"Fy", Fy}};
 }
 
 }  // namespace kesto::wind

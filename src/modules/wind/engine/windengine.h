@@ -69,6 +69,50 @@ struct FlatRoofRow {
     CoefPair ge;       // H/D ≥ 1.0
 };
 
+// Mono-pitch free roof row (표 5.7-6): CN pairs [CNW windward half, CNL leeward half] per flow and
+// state (A = "Case A", B = "Case B"). β 0° = wind from the low eave, 180° = from the high eave.
+struct FreeMonoRow {
+    double theta = 0;
+    int beta = 0;
+    Pair openA{}, openB{}, obsA{}, obsB{};
+};
+
+// β = 90° zone of a free roof (wind along its width B), bounds in multiples of H from the windward
+// edge; one CN per flow and state.
+struct FreeZoneRow {
+    std::string key;  // "≤H", "H~2H", ">2H"
+    double lo = 0, hi = 0;  // hi infinite for the last
+    double openA = 0, openB = 0, obsA = 0, obsB = 0;
+};
+
+// CN of both load states of one wind direction: ga = state A, na = state B, each [CNW, CNL].
+struct FreeCN {
+    Pair ga{}, na{};
+};
+
+// Duopitch / trough free roof (표 5.7-7): W = [windward down, windward up], L = [leeward down, leeward up].
+struct GableCN {
+    Pair W{}, L{};
+
+    Json toJson() const;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Member rows of open frames and of the supporting columns of free roofs. The screen builds them
+// from its member layout; z is the height of the member's load above site ground (0: H).
+
+struct MemberInput {
+    std::string name;          // row name shown ("기둥", "보(2F)", …)
+    std::string kind;          // "col", "beam" or "brace"
+    int tier = 0;              // beam tier counted from the bottom (0: not tiered)
+    double CD = 0;             // drag coefficient (표 5.7-14)
+    double wx = 0, wy = 0;     // widths seen by wind along global X and Y, mm
+    double z = 0;              // m above site ground; 0 = H
+    int n = 0;                 // member count
+    double Lx = 0, Ly = 0;     // loaded lengths for the X and Y base shear, m
+    double Ltot = 0;           // total length, m
+};
+
 // ---------------------------------------------------------------------------------------------
 // Engine input record. The screen builds it from its state on every change.
 
@@ -79,8 +123,8 @@ struct WindInput {
     double B = 10, D = 10;            // plan width (ridge runs along B) and depth, m
     double zEave = 10;                // eave height above site ground, m
     double GL = 0;                    // site level minus reference ground level, m
-    std::string roofType = "gable";   // "flat", "gable", "mono" ("free" is not handled yet)
-    std::string freeShape = "mono";   // free roofs only
+    std::string roofType = "gable";   // "flat", "gable", "mono", "free"
+    std::string freeShape = "mono";   // free roofs only: "mono", "gable", "trough"
     std::string girderDir = "D";      // roof girders span along "D" or "B"
     bool axisSwap = false;            // false: B along global Y, D along X
     double rise = 1;                  // roof rise h, m (0 for a flat roof or a blank entry)
@@ -92,9 +136,9 @@ struct WindInput {
     std::string nDsource;             // "직접 입력" or "약산식 {formula}"
     double nR0 = 0;                   // roof girder natural frequency, Hz (0: not given)
     double zetaR = 0.01;              // roof damping ratio (≤ 0: 0.01; negative is flagged)
-    std::string flow = "open";        // free roofs only
-    bool open = false;                // open-structure mode (not handled yet)
-    Json members = nullptr;           // open structures only
+    std::string flow = "open";        // free roofs only: "open" or "obs" (obstructed)
+    bool open = false;                // open-structure mode (roofType then only shapes the top chord)
+    std::vector<MemberInput> members; // open structures and free roofs with their columns
 
     Json toJson() const;
 };
@@ -296,6 +340,70 @@ struct Special {
 };
 
 // ---------------------------------------------------------------------------------------------
+// Free roofs and members
+
+// One load state of one wind direction: cn [CNW, CNL] and P [PR,W, PR,L] in N/m².
+struct FreeState {
+    Pair cn{}, P{};
+
+    Json toJson() const;
+};
+struct FreeBeta {
+    FreeState ga, na;  // state A, state B
+
+    Json toJson() const;
+};
+struct FreeZone {
+    std::string key;
+    double from = 0, to = 0, len = 0;  // m from the windward edge
+    double ga = 0, na = 0;             // CN per state
+    double Pga = 0, Pna = 0;           // N/m²
+
+    Json toJson() const;
+};
+
+// Fields of a free roof; WindResult::toJson writes them at the top level beside the common fields.
+struct FreeRoof {
+    std::string flow, freeShape;
+    RoofBeam roofBeam;
+    GustGpe GpeX;                 // β = 0°/180°
+    GustGpe GpeY;                 // β = 90°
+    double thetaCN = 0;           // angle the coefficients were read at (clamped, negative for a trough)
+    FreeBeta beta0, beta180;
+    std::optional<GableCN> cnTable;  // duopitch and trough
+    std::array<std::string, 2> stateNames{"Case A", "Case B"};
+    std::vector<FreeZone> beta90;
+    GustGD GDX, GDY;              // informative: across-wind widths B and D
+
+    Json toJson() const;          // the fields only (merged into the result object)
+};
+
+struct MemberRow {
+    std::string name, kind;
+    int tier = 0;
+    double CD = 0, wx = 0, wy = 0;
+    double z = 0;                 // m above reference ground as applied (member z + GL, or H)
+    double kz = 0;
+    double pX = 0, pY = 0;        // N/m²
+    double wX = 0, wY = 0, w = 0; // kN/m
+    int n = 0;
+    double Lx = 0, Ly = 0, Ltot = 0;
+    double Fx = 0, Fy = 0;        // kN
+
+    Json toJson() const;
+};
+struct Members {
+    double BwX = 0, BwY = 0;      // across-wind widths for wind along global X and Y, m
+    GustGD gdX, gdY;              // detail of GDX and GDY
+    double GDX = 0, GDY = 0, GD = 0;
+    std::vector<MemberRow> rows;  // members with CD > 0 and a positive width
+    std::vector<std::string> excluded;  // names of the members left out
+    double Fx = 0, Fy = 0;        // kN
+
+    Json toJson() const;
+};
+
+// ---------------------------------------------------------------------------------------------
 // Engine result
 
 struct WindResult {
@@ -321,8 +429,10 @@ struct WindResult {
     bool wallCpiApplied = true;
     double roofArea = 0;     // B · D/cosθ, m²
 
-    std::vector<Direction> dirs;  // X, Y and, for a mono roof with θ ≥ 10°, Xr
-    Json members = nullptr;       // open structures (not handled yet)
+    std::vector<Direction> dirs;  // buildings and open structures: X, Y and, for a mono roof with θ ≥ 10°, Xr
+    bool open = false;
+    std::optional<FreeRoof> free;  // roofType "free"
+    std::optional<Members> members;  // open structures, and free roofs given member rows
 
     const Direction* dir(std::string_view key) const;
     bool ok() const { return status == Status::ok; }
@@ -347,6 +457,17 @@ public:
     static const std::array<std::array<CoefPair, 6>, 3>& WW_ROOF();  // [H/D row][θ column]
     static constexpr std::array<double, 3> LW_THETA{10, 15, 20};
     static const std::array<std::array<double, 3>, 3>& LW_ROOF();    // [H/D row][θ column]
+    static const std::vector<FreeMonoRow>& FREE_MONO();   // θ 0, 7.5, 15, 30, 45 × β 0, 180
+    static const std::vector<FreeZoneRow>& FREE_MONO_90();
+
+    // Mono-pitch free roof CN at θ (clamped 0…45, linear between the bracketing angles, no same-sign
+    // rule); flow "obs" obstructed, anything else open; beta 180 from the high eave, else 0.
+    static FreeCN freeMonoCN(double theta, std::string_view flow, int beta);
+    // Duopitch (θ > 0) and troughed (θ < 0) free roofs, θ clamped to −30…30.
+    static GableCN freeGableCN(double theta);
+    // Member wind loads WD = kz·qH·GD·CD·A for the rows given; H and qH of the result are used.
+    static Members memberLoads(const std::vector<MemberInput>& rows, double H, double qH, double GL,
+                               double B, double D, bool axisSwap, std::string_view R);
 
     // Velocity-pressure profile (표 5.5-2); NaN for an unknown category.
     static double Kzr(double z, std::string_view R);
@@ -373,7 +494,7 @@ public:
     // Rounded to 6 decimals, duplicates within 1e-9 removed, sorted ascending.
     static std::vector<double> normalise(std::vector<double> v);
 
-    // The whole building calculation.
+    // The whole calculation: buildings, free roofs (roofType "free") and open structures (open).
     static WindResult calc(const WindInput& in);
 
     // Roof girder limits: l ≤ lMax, b ≤ bMax (rounded down to 2 decimals), with the names shown.
