@@ -49,9 +49,9 @@ Json ptJson(const Pt& p) { return Json::array({p.u, p.v, p.z}); }
 
 // The member row of one kind with its loaded lengths; a direction whose width is not positive
 // carries no length (the wind sees nothing of the member that way).
-MemberRow makeRow(const MemberKindInput& k, std::string name, std::string kind, int tier, double zAuto,
+LayoutRow makeRow(const MemberKindInput& k, std::string name, std::string kind, int tier, double zAuto,
                   int n, double lenAlongX, double lenAlongY, double Ltot) {
-    MemberRow r;
+    LayoutRow r;
     r.name = std::move(name);
     r.kind = std::move(kind);
     r.tier = tier;
@@ -132,11 +132,33 @@ double BraceBay::sumLen() const {
 
 double Layout::roofZ(double u) const { return roofHeightAt(shape, zEave, h, D, u); }
 
-Json MemberRow::toJson() const {
+Json LayoutRow::toJson() const {
     return Json{{"name", name}, {"kind", kind},     {"tier", tier}, {"shape", shape},
                 {"CD", jsonNumber(CD)},   {"wx", jsonNumber(wx)}, {"wy", jsonNumber(wy)},
                 {"z", jsonNumber(z)},     {"zAuto", zAuto},       {"n", n},
                 {"Lx", jsonNumber(Lx)},   {"Ly", jsonNumber(Ly)}, {"Ltot", jsonNumber(Ltot)}};
+}
+
+MemberInput LayoutRow::input() const {
+    MemberInput m;
+    m.name = name;
+    m.kind = kind;
+    m.tier = tier;
+    m.CD = CD;
+    m.wx = wx;
+    m.wy = wy;
+    m.z = z;
+    m.n = n;
+    m.Lx = Lx;
+    m.Ly = Ly;
+    m.Ltot = Ltot;
+    return m;
+}
+
+std::vector<MemberInput> Layout::memberInputs() const {
+    std::vector<MemberInput> out;
+    for (const auto& r : rows) out.push_back(r.input());
+    return out;
 }
 
 Json Layout::membersJson() const {
@@ -678,6 +700,32 @@ FreeShear freeBaseShear(const FreeShearInput& in) {
         add(90, s, in.shape == "mono" ? out.t * SP : 0, -SP);
     }
     return out;
+}
+
+std::optional<FreeShearInput> freeShearInput(const WindResult& r) {
+    if (!r.free) return std::nullopt;
+    const FreeRoof& f = *r.free;
+    FreeShearInput in;
+    in.shape = f.freeShape;
+    in.B = r.B;
+    in.D = r.D;
+    in.theta = r.theta;
+    in.axisSwap = r.axisSwap;
+    const FreeState* st0[2] = {&f.beta0.ga, &f.beta0.na};
+    const FreeState* st180[2] = {&f.beta180.ga, &f.beta180.na};
+    for (int s = 0; s < 2; ++s) {
+        in.b0[s] = {st0[s]->P[0], st0[s]->P[1]};
+        in.b180[s] = {st180[s]->P[0], st180[s]->P[1]};
+    }
+    for (const auto& z : f.beta90) {
+        in.b90[0].push_back({z.len, z.Pga});
+        in.b90[1].push_back({z.len, z.Pna});
+    }
+    if (r.members && !r.members->rows.empty()) {
+        in.memberFx = r.members->Fx;
+        in.memberFy = r.members->Fy;
+    }
+    return in;
 }
 
 }  // namespace kesto::wind

@@ -13,6 +13,7 @@
 
 #include "base/json.h"
 #include "base/result.h"
+#include "modules/wind/engine/windengine.h"
 
 namespace kesto::wind {
 
@@ -103,10 +104,11 @@ struct BraceBay {
 };
 
 // ---------------------------------------------------------------------------------------------
-// Member rows for the engine's `members` input (lengths in m, widths in mm). The engine fills in kz,
-// pressures, line loads and forces; a row with Lx = Ly = 0 still gets its line loads.
+// One member row of the layout (lengths in m, widths in mm): what the engine's MemberInput takes plus
+// the section name and whether z was automatic. The engine fills in kz, pressures, line loads and
+// forces; a row with Lx = Ly = 0 still gets its line loads.
 
-struct MemberRow {
+struct LayoutRow {
     std::string name;      // "기둥", "보", "보(2F)", "가새"
     std::string kind;      // "col", "beam", "brace"
     int tier = 0;          // beam tier (0: not tiered)
@@ -118,6 +120,7 @@ struct MemberRow {
     double Lx = 0, Ly = 0; // loaded lengths along global X and Y wind, m
     double Ltot = 0;       // total member length, m
 
+    MemberInput input() const;
     Json toJson() const;
 };
 
@@ -155,11 +158,12 @@ struct Layout {
     std::vector<BraceBay> braces;
     double braceSideLen = 0, braceEndLen = 0;
 
-    std::vector<MemberRow> rows;    // what the engine's `members` takes
+    std::vector<LayoutRow> rows;    // what the engine's `members` takes
 
     // Roof height above site ground at u.
     double roofZ(double u) const;
-    // The engine's `members` input: a JSON array of MemberRow::toJson.
+    // The engine's `members` input, every row (the screen leaves out the kinds that are off).
+    std::vector<MemberInput> memberInputs() const;
     Json membersJson() const;
     Json toJson() const;
 };
@@ -253,5 +257,9 @@ struct FreeShear {
 };
 
 FreeShear freeBaseShear(const FreeShearInput& in);
+
+// The input above from the engine's free-roof result (its member totals when it has members);
+// nothing when the result has no free roof.
+std::optional<FreeShearInput> freeShearInput(const WindResult& r);
 
 }  // namespace kesto::wind

@@ -22,7 +22,7 @@ LayoutInput openFrame(double B, double D, double z, double b) {
     return in;
 }
 
-const MemberRow* row(const Layout& L, const std::string& name) {
+const LayoutRow* row(const Layout& L, const std::string& name) {
     for (const auto& r : L.rows)
         if (r.name == name) return &r;
     return nullptr;
@@ -156,7 +156,7 @@ TEST(WindLayoutBeams, LinesFramesAndRoofBeamLength) {
     ASSERT_EQ(L.tierLenB.size(), 1u);
     EXPECT_NEAR(L.tierLenB[0], 60, 1e-9);
     EXPECT_NEAR(L.tierLenD[0], 5 * 2 * std::sqrt(29.0), 1e-9);
-    const MemberRow* beam = row(L, "보");
+    const LayoutRow* beam = row(L, "보");
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(beam->n, 8);
     EXPECT_NEAR(beam->z, 6, 1e-12) << "automatic z at the eave plus half the rise";
@@ -266,8 +266,8 @@ TEST(WindLayoutRows, LoadedLengthsFollowAxesAndWidths) {
     Layout L = buildLayout(in);
     // Four braced bays on each family, two diagonals of √(5² + 7²) each.
     const double sideLen = 4 * 2 * std::sqrt(74.0), endLen = sideLen;
-    const MemberRow* b = row(L, "보");
-    const MemberRow* br = row(L, "가새");
+    const LayoutRow* b = row(L, "보");
+    const LayoutRow* br = row(L, "가새");
     ASSERT_TRUE(b && br);
     EXPECT_NEAR(b->Lx, 40, 1e-9);  // two eave lines along B
     EXPECT_NEAR(b->Ly, 50, 1e-9);  // five beams of D
@@ -507,6 +507,66 @@ TEST(WindLayoutFreeShear, HandChecked) {
     EXPECT_EQ(fs.rows[5].loadCase, "WX+B");
     EXPECT_NEAR(fs.rows[2].Fmember, -5, 1e-12);
     EXPECT_NEAR(fs.rows[5].Fp, 3, 1e-12);
+}
+
+// Guards the reading of the engine's free result: which pressure is windward, which list is which
+// state, and that member totals come along only when there are members.
+TEST(WindLayoutFreeShear, FromEngineResult) {
+    WindResult r;
+    EXPECT_FALSE(freeShearInput(r).has_value());
+    r.B = 12;
+    r.D = 6;
+    r.theta = 20;
+    r.axisSwap = true;
+    FreeRoof f;
+    f.freeShape = "gable";
+    f.beta0.ga.P = {100, 200};
+    f.beta0.na.P = {-300, -400};
+    f.beta180.ga.P = {500, 600};
+    f.beta180.na.P = {-700, -800};
+    FreeZone z1;
+    z1.len = 5;
+    z1.Pga = -900;
+    z1.Pna = 900;
+    f.beta90 = {z1};
+    r.free = f;
+    auto in = freeShearInput(r);
+    ASSERT_TRUE(in.has_value());
+    EXPECT_EQ(in->shape, "gable");
+    EXPECT_EQ(in->b0[1].PL, -400);
+    EXPECT_EQ(in->b180[0].PW, 500);
+    ASSERT_EQ(in->b90[1].size(), 1u);
+    EXPECT_EQ(in->b90[1][0].P, 900);
+    EXPECT_EQ(in->b90[0][0].len, 5);
+    EXPECT_FALSE(in->memberFx.has_value());
+
+    Members m;
+    m.rows.resize(1);
+    m.Fx = 2;
+    m.Fy = 4;
+    r.members = m;
+    in = freeShearInput(r);
+    EXPECT_EQ(in->memberFy, 4);
+    // Swapped axes: the slope runs along Y, so β = 0° members push along Y.
+    EXPECT_NEAR(freeBaseShear(*in).rows[0].Fmember, 4, 1e-12);
+}
+
+// Guards the hand-over to the engine: every row reaches MemberInput with its lengths and z.
+TEST(WindLayoutRows, EngineInputs) {
+    auto in = openFrame(20, 10, 7, 5);
+    in.beam.z = 9;
+    const Layout L = buildLayout(in);
+    const auto ms = L.memberInputs();
+    ASSERT_EQ(ms.size(), L.rows.size());
+    for (size_t i = 0; i < ms.size(); ++i) {
+        EXPECT_EQ(ms[i].name, L.rows[i].name);
+        EXPECT_EQ(ms[i].n, L.rows[i].n);
+        EXPECT_EQ(ms[i].Lx, L.rows[i].Lx);
+        EXPECT_EQ(ms[i].Ly, L.rows[i].Ly);
+        EXPECT_EQ(ms[i].wx, L.rows[i].wx);
+    }
+    EXPECT_EQ(ms[1].z, 9) << "a typed z is kept";
+    EXPECT_EQ(ms[0].z, 7) << "columns default to the eave";
 }
 
 }  // namespace
