@@ -78,6 +78,10 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     rd.number("zEave", input.zEave);
     rd.number("GL", input.GL);
     rd.text("roofType", input.roofType);
+    rd.text("freeShape", input.freeShape);
+    rd.text("flow", input.flow);
+    rd.boolean(obj, "open", input.open);
+    if (auto m = obj.find("members"); m != obj.end()) input.members = memberInputs(*m, &w);
     rd.text("girderDir", input.girderDir);
     rd.boolean(obj, "axisSwap", input.axisSwap);
     rd.number("rise", input.rise);
@@ -100,7 +104,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     static const char* known[] = {"Vo", "R", "Kzt", "KD", "Iw", "B", "D", "zEave", "GL", "roofType", "girderDir",
                                   "axisSwap", "rise", "l", "b", "Aeff", "enclosure", "nD", "nDsource", "nR0",
-                                  "zetaR", "mgt"};
+                                  "zetaR", "mgt", "freeShape", "flow", "open", "members"};
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool ok = false;
         for (const char* k : known) ok = ok || it.key() == k;
@@ -109,7 +113,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 
     WindResult r = WindEngine::calc(input);
     Json j;
-    if (r.ok()) {
+    // Face load cases exist for walled buildings only: a free roof or an open frame has no faces.
+    if (r.ok() && !r.free && !r.open) {
         const LoadCaseResult lc = WindLoadCases::build(r, opt);
         r.warnings.insert(r.warnings.end(), lc.warnings.begin(), lc.warnings.end());
         if (!r.warnings.empty()) r.status = Status::input;
@@ -137,7 +142,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
 }  // namespace
 
 EngineCommand engineCommand() {
-    return {"wind", "건축물 풍하중: 설계풍속·속도압, 벽·지붕 설계풍압, 면별 하중케이스", &run};
+    return {"wind", "풍하중: 건축물 벽·지붕 설계풍압과 면별 하중케이스, 독립지붕 순압력, 개방 구조물 부재 풍하중", &run};
 }
 
 }  // namespace kesto::wind

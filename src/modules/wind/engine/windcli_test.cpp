@@ -63,5 +63,30 @@ TEST(WindCli, RefusesBadInput) {
     EXPECT_EQ(runWind(kWarehouse, {"--x"}).code, 1);
 }
 
+// Free roofs and open frames are read with their own inputs and print their own results; neither
+// has faces, so no load cases are built for them.
+TEST(WindCli, FreeRoofAndOpenFrame) {
+    const Out canopy = runWind(R"({"Vo": 30, "R": "C", "B": 30, "D": 10, "zEave": 11, "rise": 2, "l": 10, "b": 6,
+        "roofType": "free", "freeShape": "mono", "flow": "obs"})");
+    ASSERT_EQ(canopy.code, 0) << canopy.err;
+    EXPECT_EQ(canopy.json["flow"], "obs");
+    EXPECT_NEAR(canopy.json["beta0"]["ga"]["cn"][1].get<double>(), -1.5, 1e-12);
+    EXPECT_EQ(canopy.json["beta90"]["zones"].size(), 3u);
+    EXPECT_FALSE(canopy.json.contains("loadCases"));
+
+    const Out frame = runWind(R"({"Vo": 30, "R": "C", "B": 20, "D": 10, "zEave": 7, "roofType": "flat", "open": true,
+        "members": [{"name": "기둥", "kind": "col", "CD": 2.1, "wx": 300, "wy": 300, "z": 0, "n": 12,
+                     "Lx": 84, "Ly": 84, "Ltot": 84, "shape": "H형강"}]})");
+    ASSERT_EQ(frame.code, 0) << frame.err;
+    EXPECT_EQ(frame.json["members"]["rows"].size(), 1u);
+    EXPECT_GT(frame.json["members"]["Fx"].get<double>(), 0);
+    EXPECT_FALSE(frame.json.contains("loadCases"));
+
+    const Out bad = runWind(R"({"B": 20, "D": 10, "zEave": 7, "roofType": "flat", "open": true,
+        "members": [{"name": "기둥", "kind": "col", "wx": "300"}]})");
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("members[0].wx: 'members[0].wx' 은(는) 숫자여야 합니다"), std::string::npos) << bad.err;
+}
+
 }  // namespace
 }  // namespace kesto::wind

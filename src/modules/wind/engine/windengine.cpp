@@ -436,6 +436,166 @@ std::optional<std::string> WindEngine::nonFiniteMessage(const Json& result) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Free roofs
+
+const std::vector<FreeMonoRow>& WindEngine::FREE_MONO() {
+    // θ, β, open A, open B, obstructed A, obstructed B; each [CNW, CNL]
+    static const std::vector<FreeMonoRow> t{
+        {0, 0, {1.2, 0.3}, {-1.1, -0.1}, {-0.5, -1.2}, {-1.1, -0.6}},
+        {0, 180, {1.2, 0.3}, {-1.1, -0.1}, {-0.5, -1.2}, {-1.1, -0.6}},
+        {7.5, 0, {-0.6, -1.0}, {-1.4, 0.0}, {-1.0, -1.5}, {-1.7, -0.8}},
+        {7.5, 180, {0.9, 1.5}, {1.6, 0.3}, {-0.2, -1.2}, {0.8, -0.3}},
+        {15, 0, {-0.9, -1.3}, {-1.9, 0.0}, {-1.1, -1.5}, {-2.1, -0.6}},
+        {15, 180, {1.3, 1.6}, {1.8, 0.6}, {0.4, -1.1}, {1.2, -0.3}},
+        {30, 0, {-1.8, -1.8}, {-2.5, -0.5}, {-1.5, -1.8}, {-2.3, -1.1}},
+        {30, 180, {2.1, 2.1}, {2.6, 1.0}, {0.6, -1.0}, {1.6, 0.1}},
+        {45, 0, {-1.6, -1.8}, {-2.3, -0.7}, {-1.3, -1.8}, {-1.9, -1.2}},
+        {45, 180, {2.2, 2.5}, {2.6, 1.4}, {0.8, -0.9}, {2.1, 0.4}},
+    };
+    return t;
+}
+
+const std::vector<FreeZoneRow>& WindEngine::FREE_MONO_90() {
+    static const std::vector<FreeZoneRow> t{
+        {"≤H", 0, 1, -0.8, 0.8, -1.2, 0.5},
+        {"H~2H", 1, 2, -0.6, 0.5, -0.9, 0.5},
+        {">2H", 2, kInf, -0.3, 0.3, -0.6, 0.3},
+    };
+    return t;
+}
+
+FreeCN WindEngine::freeMonoCN(double theta, std::string_view flow, int beta) {
+    const bool obs = flow == "obs";
+    const int b = beta == 180 ? 180 : 0;
+    const double t = std::isnan(theta) ? theta : std::clamp(theta, 0.0, 45.0);
+    std::vector<const FreeMonoRow*> rows;
+    for (const auto& r : FREE_MONO())
+        if (r.beta == b) rows.push_back(&r);
+    const auto stateOf = [&](const FreeMonoRow& r) { return obs ? FreeCN{r.obsA, r.obsB} : FreeCN{r.openA, r.openB}; };
+    if (std::isnan(t)) return {{kNaN, kNaN}, {kNaN, kNaN}};
+    size_t i = 1;
+    while (i + 1 < rows.size() && rows[i]->theta < t) ++i;
+    const FreeCN a = stateOf(*rows[i - 1]), c = stateOf(*rows[i]);
+    const double x0 = rows[i - 1]->theta, x1 = rows[i]->theta;
+    FreeCN out;
+    for (size_t k = 0; k < 2; ++k) {
+        out.ga[k] = lerp(t, x0, x1, a.ga[k], c.ga[k]);
+        out.na[k] = lerp(t, x0, x1, a.na[k], c.na[k]);
+    }
+    return out;
+}
+
+GableCN WindEngine::freeGableCN(double theta) {
+    if (std::isnan(theta)) return {{kNaN, kNaN}, {kNaN, kNaN}};
+    const double t = std::clamp(theta, -30.0, 30.0);
+    if (t <= -10) return {{0.7 + 0.01 * t, -0.6 + 0.03 * t}, {0.05 - 0.025 * t, -1.2 - 0.03 * t}};
+    if (t < 10) return {{0.6, -0.9}, {0.3, -0.9}};
+    return {{0.3 + 0.03 * t, -1.15 + 0.025 * t}, {0.3, -0.6 - 0.03 * t}};
+}
+
+// ---------------------------------------------------------------------------------------------
+// Members
+
+std::vector<MemberInput> memberInputs(const Json& rows, std::vector<Warning>* bad) {
+    std::vector<MemberInput> out;
+    const auto warn = [&](const std::string& key, const std::string& msg) {
+        if (bad) bad->push_back({key, msg});
+    };
+    if (rows.is_null()) return out;
+    if (!rows.is_array()) {
+        warn("members", "'members' 는 부재 행의 배열이어야 합니다");
+        return out;
+    }
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Json& o = rows[i];
+        const std::string at = "members[" + std::to_string(i) + "]";
+        if (!o.is_object()) {
+            warn(at, "'" + at + "' 은(는) 객체여야 합니다");
+            continue;
+        }
+        MemberInput m;
+        bool ok = true;
+        const auto text = [&](const char* k, std::string& v) {
+            auto it = o.find(k);
+            if (it == o.end() || it->is_null()) return;
+            if (it->is_string()) v = it->get<std::string>();
+            else ok = false, warn(at + "." + k, "'" + at + "." + k + "' 은(는) 문자열이어야 합니다");
+        };
+        const auto number = [&](const char* k, double& v) {
+            auto it = o.find(k);
+            if (it == o.end() || it->is_null()) return;
+            if (it->is_number()) v = it->get<double>();
+            else ok = false, warn(at + "." + k, "'" + at + "." + k + "' 은(는) 숫자여야 합니다");
+        };
+        const auto integer = [&](const char* k, int& v) {
+            double d = v;
+            number(k, d);
+            if (std::isfinite(d) && d == std::floor(d) && std::abs(d) < 1e6) v = int(d);
+            else ok = false, warn(at + "." + k, "'" + at + "." + k + "' 은(는) 정수여야 합니다");
+        };
+        text("name", m.name);
+        text("kind", m.kind);
+        integer("tier", m.tier);
+        number("CD", m.CD);
+        number("wx", m.wx);
+        number("wy", m.wy);
+        number("z", m.z);
+        integer("n", m.n);
+        number("Lx", m.Lx);
+        number("Ly", m.Ly);
+        number("Ltot", m.Ltot);
+        if (ok) out.push_back(std::move(m));
+    }
+    return out;
+}
+
+Members WindEngine::memberLoads(const std::vector<MemberInput>& rows, double H, double qH, double GL, double B,
+                                double D, bool axisSwap, std::string_view R) {
+    Members m;
+    m.BwX = axisSwap ? D : B;
+    m.BwY = axisSwap ? B : D;
+    m.gdX = gustGD(H, m.BwX, R);
+    m.gdY = gustGD(H, m.BwY, R);
+    m.GDX = m.gdX.GD;
+    m.GDY = m.gdY.GD;
+    m.GD = maxOf(m.GDX, m.GDY);
+    const Rough* rg = rough(R);
+    const double zb = rg ? rg->zb : kNaN;
+    for (const auto& in : rows) {
+        if (!(in.CD > 0) || !(in.wx > 0 || in.wy > 0)) {
+            m.excluded.push_back(in.name);
+            continue;
+        }
+        MemberLoad r;
+        r.name = in.name;
+        r.kind = in.kind;
+        r.tier = in.tier;
+        r.CD = in.CD;
+        r.wx = std::max(in.wx, 0.0);
+        r.wy = std::max(in.wy, 0.0);
+        r.z = in.z > 0 ? in.z + GL : H;
+        // Columns and braces run over the full height: with zb above 0.8H the constant part below zb
+        // gives more than the top, so the larger of the two governs.
+        r.kz = in.kind == "beam" ? kz(r.z, H, R) : maxOf(kz(r.z, H, R), kz(std::min(r.z, zb), H, R));
+        r.pX = r.kz * qH * m.GDX * r.CD;
+        r.pY = r.kz * qH * m.GDY * r.CD;
+        r.wX = r.pX * r.wx / 1e6;
+        r.wY = r.pY * r.wy / 1e6;
+        r.w = maxOf(r.wX, r.wY);
+        r.n = in.n;
+        r.Lx = in.Lx;
+        r.Ly = in.Ly;
+        r.Ltot = in.Ltot;
+        r.Fx = r.wX * r.Lx;
+        r.Fy = r.wY * r.Ly;
+        m.Fx += r.Fx;
+        m.Fy += r.Fy;
+        m.rows.push_back(std::move(r));
+    }
+    return m;
+}
+
+// ---------------------------------------------------------------------------------------------
 // calc
 
 namespace {
@@ -625,9 +785,21 @@ bool guardInput(const WindInput& in, WindResult& r) {
         r.warnings.push_back({"R", "지표면조도구분 '" + in.R + "'을(를) 알 수 없습니다. A, B, C, D 중 하나를 선택하십시오."});
         ok = false;
     }
-    if (in.open || in.roofType == "free") {
-        r.warnings.push_back({"mode", "독립지붕·개방 구조물 산정은 아직 제공하지 않습니다. 구조물 형식을 건축물로 선택하십시오."});
-        ok = false;
+    if (in.roofType == "free") {
+        if (in.open) {
+            r.warnings.push_back({"roofType", "개방 구조물의 지붕 형식은 평지붕·박공지붕·편지붕 중 하나입니다. 독립지붕은 구조물 "
+                                              "형식에서 선택하십시오."});
+            ok = false;
+        }
+        if (in.freeShape != "mono" && in.freeShape != "gable" && in.freeShape != "trough") {
+            r.warnings.push_back({"freeShape", "독립지붕 형식 '" + in.freeShape +
+                                                   "'을(를) 알 수 없습니다. 편지붕·경사지붕·골지붕 중 하나를 선택하십시오."});
+            ok = false;
+        }
+        if (in.flow != "open" && in.flow != "obs") {
+            r.warnings.push_back({"flow", "지붕 아래 흐름 '" + in.flow + "'을(를) 알 수 없습니다. 개방흐름·장애흐름 중 하나를 선택하십시오."});
+            ok = false;
+        }
     } else if (roofTypeKnown(in.roofType).empty()) {
         r.warnings.push_back({"roofType", "지붕 형식 '" + in.roofType +
                                               "'을(를) 알 수 없습니다. 평지붕·박공지붕·편지붕 중 하나를 선택하십시오."});
@@ -643,6 +815,25 @@ bool guardInput(const WindInput& in, WindResult& r) {
         if (!(in.KD > 0)) r.warnings.push_back({"KD", "2 풍속 보정계수: 풍향계수 KD = " + fmt(in.KD, 2) + ". 0.85 ~ 1.0 범위로 입력하십시오(KDS 41 12 00 5.5.3)."});
         if (!(in.Iw > 0)) r.warnings.push_back({"Iw", "중요도계수 Iw = " + fmt(in.Iw, 2) + ". 0보다 커야 합니다."});
         ok = false;
+    }
+    for (size_t i = 0; i < in.members.size(); ++i) {
+        const MemberInput& m = in.members[i];
+        const std::string at = "members[" + std::to_string(i) + "].";
+        const std::string who = m.name.empty() ? "부재 " + std::to_string(i + 1) : m.name;
+        for (const auto& [key, v] : {std::pair<const char*, double>{"CD", m.CD}, {"wx", m.wx}, {"wy", m.wy}, {"z", m.z},
+                                    {"Lx", m.Lx}, {"Ly", m.Ly}, {"Ltot", m.Ltot}}) {
+            if (!std::isfinite(v) || std::abs(v) > kAbsurd) {
+                r.warnings.push_back({at + key, who + ": " + key + " 값이 숫자가 아니거나 비정상적으로 큽니다. 입력값(단위)을 확인하십시오."});
+                ok = false;
+            } else if (v < 0 && std::string_view(key) != "z") {
+                r.warnings.push_back({at + key, who + ": " + key + " = " + fmt(v, 2) + ". 음수는 입력할 수 없습니다."});
+                ok = false;
+            }
+        }
+        if (m.kind != "col" && m.kind != "beam" && m.kind != "brace") {
+            r.warnings.push_back({at + "kind", who + ": 부재 종류 '" + m.kind + "'을(를) 알 수 없습니다. col, beam, brace 중 하나입니다."});
+            ok = false;
+        }
     }
     return ok;
 }
@@ -776,6 +967,63 @@ std::optional<std::string> scanResult(const WindResult& r) {
            *s.found() + ").";
 }
 
+FreeState freeState(const Pair& cn, double Gq) { return {cn, {Gq * cn[0], Gq * cn[1]}}; }
+
+FreeRoof calcFree(const WindInput& in, WindResult& r, double l, double b, const std::string& oX,
+                  const std::string& oY) {
+    FreeRoof f;
+    f.flow = in.flow;
+    f.freeShape = in.freeShape;
+    f.roofBeam = {l, b, !(in.l > 0), !(in.b > 0)};
+    f.GpeX = WindEngine::gustGpe(r.H, l, b, r.R, oX, r.VH, in.nR0, in.zetaR);
+    f.GpeY = WindEngine::gustGpe(r.H, l, b, r.R, oY, r.VH, in.nR0, in.zetaR);
+    const double gX = f.GpeX.Gpe * r.qH, gY = f.GpeY.Gpe * r.qH;
+    const std::string t1 = fmt(r.theta, 1);
+    if (in.freeShape == "mono") {
+        f.thetaCN = std::min(r.theta, 45.0);
+        const FreeCN c0 = WindEngine::freeMonoCN(r.theta, in.flow, 0), c180 = WindEngine::freeMonoCN(r.theta, in.flow, 180);
+        f.beta0 = {freeState(c0.ga, gX), freeState(c0.na, gX)};
+        f.beta180 = {freeState(c180.ga, gX), freeState(c180.na, gX)};
+        if (r.theta > 45) {
+            r.notes.push_back({"angle", "독립편지붕 경사각 θ = " + t1 +
+                                            "°. KDS 41 12 00 표 5.7-6의 적용범위(≤ 45°)를 벗어나므로 45° 값으로 산정했습니다. "
+                                            "별도 검토가 필요합니다."});
+            r.refOnly.push_back("θ " + t1 + "° > 45° 표 5.7-6 적용범위 밖 (45° 값 적용)");
+        }
+    } else {
+        const double signed_ = in.freeShape == "trough" ? -r.theta : r.theta;
+        f.thetaCN = std::clamp(signed_, -30.0, 30.0);
+        const GableCN g = WindEngine::freeGableCN(signed_);
+        f.cnTable = g;
+        f.beta0 = {freeState({g.W[0], g.L[0]}, gX), freeState({g.W[1], g.L[1]}, gX)};
+        f.beta180 = f.beta0;  // symmetric
+        if (r.theta > 30) {
+            r.notes.push_back({"angle", "독립경사지붕 경사각 θ = " + t1 +
+                                            "°. KDS 41 12 00 표 5.7-7의 적용범위(|θ| ≤ 30°)를 벗어나므로 30° 값으로 "
+                                            "산정했습니다. 별도 검토가 필요합니다."});
+            r.refOnly.push_back("θ " + t1 + "° > 30° 표 5.7-7 적용범위 밖 (30° 값 적용)");
+        }
+    }
+    const bool obs = in.flow == "obs";
+    const double BH = in.B / r.H;
+    for (const auto& z : WindEngine::FREE_MONO_90()) {
+        if (!(BH > z.lo)) break;
+        FreeZone fz;
+        fz.key = z.key;
+        fz.from = z.lo * r.H;
+        fz.to = std::min(z.hi * r.H, in.B);
+        fz.len = fz.to - fz.from;
+        fz.ga = obs ? z.obsA : z.openA;
+        fz.na = obs ? z.obsB : z.openB;
+        fz.Pga = gY * fz.ga;
+        fz.Pna = gY * fz.na;
+        f.beta90.push_back(fz);
+    }
+    f.GDX = WindEngine::gustGD(r.H, in.B, r.R);
+    f.GDY = WindEngine::gustGD(r.H, in.D, r.R);
+    return f;
+}
+
 }  // namespace
 
 WindResult WindEngine::calc(const WindInput& in) {
@@ -807,15 +1055,24 @@ WindResult WindEngine::calc(const WindInput& in) {
     r.rg = *rough(in.R);
 
     // Geometry and reference height
+    const bool free = in.roofType == "free";
+    const bool trough = free && in.freeShape == "trough";
     r.zE = in.zEave + in.GL;
     r.rise = (in.roofType == "flat" || !(in.rise > 0)) ? 0 : in.rise;
-    r.halfSpan = in.roofType == "gable" ? in.D / 2 : in.D;
+    r.halfSpan = (in.roofType == "gable" || (free && in.freeShape != "mono")) ? in.D / 2 : in.D;
     r.theta = r.rise > 0 ? std::atan(r.rise / r.halfSpan) / kDeg : 0;
-    r.H = r.zE + r.rise / 2;
+    // A trough's mean roof height lies below its eaves.
+    r.H = trough ? r.zE - r.rise / 2 : r.zE + r.rise / 2;
     const auto f2 = [](double v) { return fmt(v, 2); };
     if (r.zE <= 0)
         r.warnings.push_back({"zEave", "처마높이 z + G.L 보정 = " + f2(in.zEave) + " + (" + f2(in.GL) + ") = " + f2(r.zE) +
                                            " m ≤ 0. 처마가 지표면 아래에 놓입니다. z 또는 G.L 보정을 수정하십시오."});
+    if (trough && r.rise >= in.zEave)
+        r.warnings.push_back({"rise", "골지붕 골 깊이 h = " + f2(r.rise) + " m ≥ 처마높이 z = " + f2(in.zEave) +
+                                          " m. 골 바닥이 지반 아래에 놓입니다. h를 z보다 작게 입력하십시오."});
+    else if (trough && !(r.H > 0) && r.zE > 0)
+        r.warnings.push_back({"rise", "기준높이 H = z + G.L − h/2 = " + f2(in.zEave) + " + (" + f2(in.GL) + ") − " +
+                                          f2(r.rise) + "/2 = " + f2(r.H) + " m ≤ 0. 처마높이 z·G.L 보정·물매 h를 확인하십시오."});
     if (!(r.H > 0)) {
         r.status = Status::input;
         return r;
@@ -834,7 +1091,7 @@ WindResult WindEngine::calc(const WindInput& in) {
         if (r.nDsource.empty()) r.nDsource = "약산식 1/(0.02H)";
     }
     r.rigid = r.nD > 1.0;
-    if (!r.rigid) {
+    if (!r.rigid && !free) {
         r.notes.push_back({"nD", "풍방향 고유진동수 nD = " + f2(r.nD) +
                                      " Hz ≤ 1 Hz. 유연구조물(KDS 41 12 00 5.6.1)에 해당하며 공진을 포함한 식 5.6-1을 적용해야 "
                                      "합니다. GD는 강체식(식 5.6-2)으로 산정했으므로 별도 검토가 필요합니다."});
@@ -867,9 +1124,15 @@ WindResult WindEngine::calc(const WindInput& in) {
     if (pitched && !(in.rise > 0))
         r.warnings.push_back({"rise", "물매 높이 h 또는 경사각 θ를 입력하십시오. 이 지붕 형식은 0을 입력할 수 없습니다. "
                                       "경사가 없으면 지붕 형식을 평지붕으로 선택하십시오."});
+    if (free && in.freeShape != "mono" && !(in.rise > 0))
+        r.warnings.push_back({"rise", std::string(trough ? "골 깊이 h" : "물매 높이 h") +
+                                          " 또는 경사각 θ를 입력하십시오. 이 지붕 형식은 0을 입력할 수 없습니다. 경사가 없으면 "
+                                          "지붕 형식을 편지붕(θ = 0)으로 선택하십시오."});
     const bool lAuto = !(in.l > 0), bAuto = !(in.b > 0);
     const double l = lAuto ? in.D : in.l, b = bAuto ? 5.0 : in.b;
-    if (lAuto || bAuto) {
+    // An open frame has no roof girder card: its b is the frame spacing, checked with the layout.
+    const bool girders = !in.open;
+    if (girders && (lAuto || bAuto)) {
         const std::string what = lAuto && bAuto ? "경간 ℓ·분담폭 b" : lAuto ? "경간 ℓ" : "분담폭 b";
         const std::string assumed = lAuto && bAuto ? "ℓ = D, b = 5 m" : lAuto ? "ℓ = D" : "b = 5 m";
         r.warnings.push_back({lAuto ? "l" : "b", "4 지붕보: " + what + "가 비어 있습니다. 실제 값을 입력하십시오. 가정값(" +
@@ -878,17 +1141,17 @@ WindResult WindEngine::calc(const WindInput& in) {
     const GirderLimits lim = girderLimits(in.B, in.D, r.theta, in.girderDir);
     r.roofArea = lim.area;
     const std::string dirName = in.girderDir == "B" ? "B 방향" : "D 방향";
-    if (!lAuto && in.l > lim.lMax + 0.005)
+    if (girders && !lAuto && in.l > lim.lMax + 0.005)
         r.warnings.push_back({"l", "4 지붕보: 경간 ℓ = " + f2(in.l) + " m가 " + lim.lName + " " + f2(lim.lMax) +
                                        " m를 넘습니다(지붕보 " + dirName + ", θ " + f2(r.theta) +
                                        "°). 실제 경간을 입력하십시오."});
-    if (!bAuto && in.b > lim.bMax + 0.005)
+    if (girders && !bAuto && in.b > lim.bMax + 0.005)
         r.warnings.push_back({"b", "4 지붕보: 분담폭 b = " + f2(in.b) + " m가 " + lim.bName + " " + f2(lim.bMax) +
                                        " m를 넘습니다(지붕보 " + dirName + "). 실제 골조 간격을 입력하십시오."});
     if (in.Aeff > lim.area + 0.005)
         r.warnings.push_back({"Aeff", "유효수압면적 Aeff = " + f2(in.Aeff) + " m²(파일 값)가 지붕 면적 " + f2(lim.area) +
                                           " m²를 넘습니다. 파일의 Aeff를 0(자동 산정)으로 수정한 뒤 다시 여십시오."});
-    if (r.theta > 45)
+    if (r.theta > 45 && !free)
         r.notes.push_back({"angle", "지붕경사각 θ = " + fmt(r.theta, 1) +
                                         "° > 45°. 풍상지붕면 외압계수는 표 5.7-1 ②의 ≥45° 열(0.8·sinθ)을 적용했습니다."});
 
@@ -899,13 +1162,41 @@ WindResult WindEngine::calc(const WindInput& in) {
     const bool alongD = in.girderDir != "B";
     const std::string oX = alongD ? "parallel" : "perp", oY = alongD ? "perp" : "parallel";
     const bool mono = in.roofType == "mono";
-    r.dirs.push_back(calcDirection(c, "X", "용마루 직각방향", in.B, in.D, sloped, mono ? 1 : 3, oX));
-    r.dirs.push_back(calcDirection(c, "Y", "용마루 방향", in.D, in.B, false, 0, oY));
-    if (mono && sloped)
-        r.dirs.push_back(calcDirection(c, "Xr", "용마루 직각방향(높은쪽→낮은쪽)", in.B, in.D, true, 2, oX));
+    if (free) {
+        r.free = calcFree(in, r, l, b, oX, oY);
+    } else {
+        r.dirs.push_back(calcDirection(c, "X", "용마루 직각방향", in.B, in.D, sloped, mono ? 1 : 3, oX));
+        r.dirs.push_back(calcDirection(c, "Y", "용마루 방향", in.D, in.B, false, 0, oY));
+        if (mono && sloped)
+            r.dirs.push_back(calcDirection(c, "Xr", "용마루 직각방향(높은쪽→낮은쪽)", in.B, in.D, true, 2, oX));
+    }
 
-    if (r.warnings.empty())
-        if (auto msg = scanResult(r)) r.warnings.push_back({"result", *msg});
+    // Members: every row of an open frame, and the supporting columns of a free roof when given.
+    if (in.open || (free && !in.members.empty())) {
+        const std::string card = in.open ? "3 개방 구조물 부재" : "3 지지 부재";
+        Members m = memberLoads(in.members, r.H, r.qH, in.GL, in.B, in.D, in.axisSwap, in.R);
+        if (in.members.empty()) {
+            r.warnings.push_back({"members", card + ": 켜진 부재가 없습니다. 부재를 하나 이상 켜십시오."});
+        } else if (m.rows.empty()) {
+            r.warnings.push_back({"members", card + ": 계산할 부재가 없습니다: 부재마다 폭(X 또는 Y)과 CD를 0보다 크게 "
+                                                    "입력하십시오." +
+                                                 (free ? " 기둥을 제외하려면 검토 범위를 「지붕만」으로 선택하십시오." : "")});
+        } else if (!m.excluded.empty()) {
+            std::string names;
+            for (const auto& n : m.excluded) names += (names.empty() ? "" : "·") + n;
+            r.notes.push_back({"members", names + ". 폭이 둘 다 0이거나 CD가 0이므로 계산에서 제외했습니다. 부재 풍하중·밑면전단 "
+                                                  "합계에 포함되지 않습니다."});
+        }
+        r.members = std::move(m);
+    }
+
+    if (r.warnings.empty()) {
+        std::optional<std::string> msg = scanResult(r);
+        // The free-roof and member records are small: their JSON form is scanned directly.
+        if (!msg && r.free) msg = nonFiniteMessage(r.free->toJson());
+        if (!msg && r.members) msg = nonFiniteMessage(Json{{"members", r.members->toJson()}});
+        if (msg) r.warnings.push_back({"result", *msg});
+    }
     r.status = r.warnings.empty() ? Status::ok : Status::input;
     return r;
 }
@@ -1164,7 +1455,7 @@ Json FreeRoof::toJson() const {
                 {"GDY", GDY.toJson()}};
 }
 
-Json MemberRow::toJson() const {
+Json MemberLoad::toJson() const {
     return Json{{"name", name}, {"kind", kind}, {"tier", tier}, {"CD", CD}, {"wx", wx},     {"wy", wy},
                 {"z", z},       {"kz", kz},     {"pX", pX},     {"pY", pY}, {"wX", wX},     {"wY", wY},
                 {"w", w},       {"n", n},       {"Lx", Lx},     {"Ly", Ly}, {"Ltot", Ltot}, {"Fx", Fx},

@@ -113,6 +113,11 @@ struct MemberInput {
     double Ltot = 0;           // total length, m
 };
 
+// Member rows from their JSON form (the layout's membersJson, or a script's input): unknown keys
+// ignored; a row that is not an object, or a field of the wrong type, gives a warning (key
+// "members[i].field") and the row is left out.
+std::vector<MemberInput> memberInputs(const Json& rows, std::vector<Warning>* bad = nullptr);
+
 // ---------------------------------------------------------------------------------------------
 // Engine input record. The screen builds it from its state on every change.
 
@@ -378,7 +383,7 @@ struct FreeRoof {
     Json toJson() const;          // the fields only (merged into the result object)
 };
 
-struct MemberRow {
+struct MemberLoad {
     std::string name, kind;
     int tier = 0;
     double CD = 0, wx = 0, wy = 0;
@@ -396,7 +401,7 @@ struct Members {
     double BwX = 0, BwY = 0;      // across-wind widths for wind along global X and Y, m
     GustGD gdX, gdY;              // detail of GDX and GDY
     double GDX = 0, GDY = 0, GD = 0;
-    std::vector<MemberRow> rows;  // members with CD > 0 and a positive width
+    std::vector<MemberLoad> rows;  // members with CD > 0 and a positive width
     std::vector<std::string> excluded;  // names of the members left out
     double Fx = 0, Fy = 0;        // kN
 
