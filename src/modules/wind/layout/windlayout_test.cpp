@@ -366,6 +366,18 @@ TEST(WindLayoutBraces, DiagonalLengths) {
         EXPECT_NEAR(end0->hA, 5, 1e-12);
         EXPECT_NEAR(end0->hB, 7, 1e-12);
     }
+
+    // A trough's end-wall chevron meets at the valley, 2 m below the eaves.
+    auto t = openFrame(10, 10, 5, 5);
+    t.mode = "free";
+    t.freeShape = "trough";
+    t.rise = 2;
+    t.brN = {"auto", 1, 1, "chev"};
+    const Layout L = buildLayout(t);
+    double endLen = 0;
+    for (const auto& bay : L.braces)
+        if (bay.wall == "end") endLen += bay.sumLen();
+    EXPECT_NEAR(endLen, 2 * 2 * std::sqrt(34.0), 1e-9);
 }
 
 // Guards the storeys of braces under beam tiers: one set per storey, the top one to the roof.
