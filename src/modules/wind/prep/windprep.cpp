@@ -141,6 +141,33 @@ Json defaultState() {
 
 double halfSpanOf(std::string_view roofType, double D) { return roofType == "gable" ? D / 2 : D; }
 
+std::string modeOf(const Json& S) {
+    const std::string m = str(S, "mode", "building");
+    return m == "free" || m == "open" ? m : "building";
+}
+
+namespace {
+std::string freeShapeOf(const Json& S) {
+    const std::string f = str(S, "freeShape", "mono");
+    return f == "gable" || f == "trough" ? f : "mono";
+}
+// The roof type of a building or an open frame; a record switched back from a free roof still says
+// "free" until it is corrected.
+std::string buildingRoofOf(const Json& S) {
+    const std::string r = str(S, "roofType", "gable");
+    if (r == "free") return roofTypeFromFree(freeShapeOf(S));
+    return r == "flat" || r == "gable" || r == "mono" ? r : "gable";
+}
+}  // namespace
+
+std::string roofTypeFromFree(std::string_view freeShape) { return freeShape == "mono" ? "mono" : "gable"; }
+
+double halfSpanOfState(const Json& S) {
+    const double D = numOr(S, "D", 0);
+    if (modeOf(S) == "free") return freeShapeOf(S) == "mono" ? D : D / 2;
+    return halfSpanOf(buildingRoofOf(S), D);
+}
+
 double angleFromRise(double rise, double halfSpan) {
     if (!(rise > 0) || !(halfSpan > 0)) return 0;
     return std::atan(rise / halfSpan) * 180 / kPi;
@@ -339,6 +366,148 @@ void limitChecks(const Json& S, std::vector<Warning>& out) {
 
 }  // namespace
 
+namespace {
+
+std::string troughMessage(double h, double z) {
+    return "골지붕 골 깊이 h = " + shortNum(h, 3) + " m ≥ 처마높이 z = " + shortNum(z, 3) +
+           " m. 골 바닥이 지반 아래에 놓입니다. h를 z보다 작게 입력하십시오.";
+}
+
+int intOr(const Json& S, const char* key, int def) {
+    const double v = num(S, key);
+    return std::isfinite(v) ? static_cast<int>(std::clamp(std::round(v), -1e6, 1e6)) : def;
+}
+
+MemberKindInput memberKind(const Json& openM, const char* kind) {
+    MemberKindInput m;
+    const Json k = openM.is_object() ? openM.value(kind, Json::object()) : Json::object();
+    if (!k.is_object()) return m;
+    m.on = flag(k, "on", true);
+    m.shape = str(k, "shape", "");
+    m.CD = numOr(k, "CD", 0);
+    m.wx = numOr(k, "wx", 0);
+    m.wy = numOr(k, "wy", 0);
+    m.z = numOr(k, "z", 0);
+    return m;
+}
+
+bool computable(const MemberKindInput& m) { return m.CD > 0 && (m.wx > 0 || m.wy > 0); }
+
+const char* kindName(std::string_view kind) { return kind == "col" ? "기둥" : kind == "beam" ? "보" : "가새"; }
+
+// The member layout and its checks: an open frame always, a free roof when its columns are checked.
+void prepareMembers(const Json& S, Prepared& p) {
+    const bool free = p.mode == "free";
+    p.withMembers = p.mode == "open" || (free && str(S, "freeScope", "roof") == "legs");
+    p.in.members.clear();
+    if (!p.withMembers) return;
+    p.memberCard = free ? "3 지지 부재" : "3 개방 구조물 부재";
+    const LayoutInput li = layoutInput(S);
+    // Nothing to lay out on a frame without its size; the dimension checks already block.
+    if (!(li.B > 0) || !(li.D > 0) || !(li.zEave > 0) || !p.pre.empty()) return;
+    p.layout = buildLayout(li);
+    const Layout& L = *p.layout;
+    auto block = [&](const std::string& key, const std::string& msg) {
+        if (std::none_of(p.memberChecks.begin(), p.memberChecks.end(), [&](const Warning& w) { return w.message == msg; }))
+            p.memberChecks.push_back({key, msg});
+    };
+    // The layout names its own faults (spacing, storey heights, tier spacing) with the card they belong to.
+    for (const auto& w : L.warnings) block(w.key, w.message);
+
+    // A free roof's columns always count; its beams are the roof's own.
+    std::vector<std::pair<std::string, const MemberKindInput*>> kinds{{"col", &li.col}};
+    if (!free) kinds.push_back({"beam", &li.beam});
+    kinds.push_back({"brace", &li.brace});
+    bool anyOn = false, anyComputable = false;
+    std::vector<std::string> excluded;
+    for (const auto& [kind, m] : kinds) {
+        const bool on = m->on || (free && kind == "col");
+        if (!on) continue;
+        anyOn = true;
+        if (computable(*m))
+            anyComputable = true;
+        else
+            excluded.push_back(kindName(kind));
+    }
+    if (!anyOn) {
+        p.memberChecks.push_back({"openM", p.memberCard + ": 켜진 부재가 없습니다. 부재를 하나 이상 켜십시오."});
+    } else if (!anyComputable) {
+        std::string msg = p.memberCard + ": 계산할 부재가 없습니다: 부재마다 폭(X 또는 Y)과 CD를 0보다 크게 입력하십시오.";
+        if (free) msg += " 기둥을 제외하려면 검토 범위를 「지붕만」으로 선택하십시오.";
+        p.memberChecks.push_back({"openM", msg});
+    } else if (!excluded.empty()) {
+        p.memberNotes.push_back({"openM", joinWith(excluded, "·") +
+                                              ". 폭이 둘 다 0이거나 CD가 0이므로 계산에서 제외했습니다. 부재 풍하중·밑면전단 합계에 포함되지 않습니다."});
+    }
+    for (const auto& n : L.notes) p.memberNotes.push_back(n);
+
+    for (const LayoutRow& row : L.rows) {
+        const MemberKindInput* m = row.kind == "col" ? &li.col : row.kind == "beam" ? &li.beam : &li.brace;
+        const bool on = m->on || (free && row.kind == "col");
+        if (free && row.kind == "beam") continue;
+        if (!on || !(row.CD > 0) || !(row.wx > 0 || row.wy > 0)) continue;
+        MemberInput mi;
+        mi.name = row.name;
+        mi.kind = row.kind;
+        mi.tier = row.tier;
+        mi.CD = row.CD;
+        mi.wx = row.wx;
+        mi.wy = row.wy;
+        mi.z = row.z;
+        mi.n = row.n;
+        mi.Lx = row.Lx;
+        mi.Ly = row.Ly;
+        mi.Ltot = row.Ltot;
+        p.in.members.push_back(mi);
+    }
+}
+
+}  // namespace
+
+LayoutInput layoutInput(const Json& S) {
+    LayoutInput li;
+    li.mode = modeOf(S) == "free" ? "free" : "open";
+    li.B = numOr(S, "B", 0);
+    li.D = numOr(S, "D", 0);
+    li.zEave = numOr(S, "zEave", 0);
+    li.freeShape = freeShapeOf(S);
+    li.roofType = buildingRoofOf(S);
+    const bool flatTop = li.mode == "open" && li.roofType == "flat";
+    li.rise = flatTop ? 0 : std::max(0.0, numOr(S, "rise", 0));
+    li.axisSwap = flag(S, "axisSwap", false);
+    li.b = numOr(S, "b", 0);
+    const Json colN = S.value("colN", Json::object()), bmN = S.value("bmN", Json::object()), brN = S.value("brN", Json::object());
+    if (colN.is_object()) {
+        li.colN.mode = str(colN, "mode", "auto") == "set" ? "set" : "auto";
+        li.colN.nB = intOr(colN, "nB", 2);
+        li.colN.nD = intOr(colN, "nD", 2);
+        li.colN.row = str(colN, "row", "front");
+        li.colN.u = numOr(colN, "u", 0);
+        li.colN.e = numOr(colN, "e", 0);
+    }
+    if (bmN.is_object()) {
+        li.bmN.mode = str(bmN, "mode", "auto") == "set" ? "set" : "auto";
+        li.bmN.nB = intOr(bmN, "nB", 2);
+        li.bmN.nD = intOr(bmN, "nD", 2);
+        li.bmN.nT = std::max(1, intOr(bmN, "nT", 1));
+        li.bmN.sT = numOr(bmN, "sT", 0);
+        li.bmN.zT = str(bmN, "zT", "");
+    }
+    if (brN.is_object()) {
+        li.brN.mode = str(brN, "mode", "auto") == "set" ? "set" : "auto";
+        li.brN.nS = intOr(brN, "nS", 1);
+        li.brN.nG = intOr(brN, "nG", 1);
+        const std::string t = str(brN, "type", "x");
+        li.brN.type = t == "chev" || t == "single" ? t : "x";
+    }
+    const Json openM = S.value("openM", Json::object());
+    li.col = memberKind(openM, "col");
+    li.beam = memberKind(openM, "beam");
+    li.brace = memberKind(openM, "brace");
+    if (li.mode == "free") li.col.on = true;
+    return li;
+}
+
 Prepared prepare(const Json& S) {
     Prepared p;
     WindInput& in = p.in;
@@ -366,9 +535,10 @@ Prepared prepare(const Json& S) {
     in.D = numOr(S, "D", 0);
     in.zEave = numOr(S, "zEave", 0);
     in.GL = numOr(S, "GL", 0);
-    in.roofType = str(S, "roofType", "gable");
-    if (in.roofType != "flat" && in.roofType != "gable" && in.roofType != "mono") in.roofType = "gable";
-    in.freeShape = str(S, "freeShape", "mono");
+    p.mode = modeOf(S);
+    const bool free = p.mode == "free";
+    in.roofType = free ? "free" : buildingRoofOf(S);
+    in.freeShape = freeShapeOf(S);
     in.girderDir = str(S, "girderDir", "D") == "B" ? "B" : "D";
     in.axisSwap = flag(S, "axisSwap", false);
     in.rise = in.roofType == "flat" ? 0 : numOr(S, "rise", 0);
@@ -379,10 +549,11 @@ Prepared prepare(const Json& S) {
     in.wallCpi = true;
     const double zeta = numOr(S, "zetaR", 0);
     in.zetaR = zeta > 0 ? zeta : (zeta < 0 ? zeta : 0.01);
-    in.flow = str(S, "flow", "open");
-    in.open = false;
+    in.flow = str(S, "flow", "open") == "obs" ? "obs" : "open";
+    in.open = p.mode == "open";
+    const bool trough = free && in.freeShape == "trough";
 
-    p.H = in.zEave + in.GL + in.rise / 2;
+    p.H = in.zEave + in.GL + (trough ? -in.rise / 2 : in.rise / 2);
     const Rough* rg = WindEngine::rough(in.R);
     p.VH = in.Vo * in.KD * WindEngine::Kzr(p.H, in.R) * in.Kzt * in.Iw;
 
@@ -445,10 +616,11 @@ Prepared prepare(const Json& S) {
     } else {
         r0.line = "nR0 " + fmt(r0.nR0, 2) + " Hz · " + (r0.resonant ? "공진 고려 · 식 5.6-6" : "공진 미고려 · 식 5.6-5");
     }
-    in.nR0 = r0.nR0;
+    // An open frame has no roof girder: its Gpe is never used.
+    in.nR0 = in.open ? 0 : r0.nR0;
 
     // Kzt card, derivation and staleness
-    const double zH = in.zEave + in.rise / 2;
+    const double zH = in.zEave + (trough ? -in.rise / 2 : in.rise / 2);
     const Json kztIn = S.value("kztIn", Json());
     if (in.Kzt == 1) {
         p.kztCard = "지형 할증 없음 (평탄지) · Kzt " + fmt(1.0, 2);
@@ -497,16 +669,20 @@ Prepared prepare(const Json& S) {
         const std::string list = joinWith(names, ", ");
         p.pre.push_back({firstKey, list + " 입력이 필요합니다. 0 이하는 입력할 수 없습니다."});
         p.preReason = list + " 입력 필요";
+    } else if (trough && in.rise >= in.zEave) {
+        p.pre.push_back({"rise", troughMessage(in.rise, in.zEave)});
     } else if (!(p.H > 0)) {
         const std::string z = shortNum(in.zEave, 3), gl = shortNum(in.GL, 3), H = shortNum(p.H, 3);
         if (in.roofType == "flat")
             p.pre.push_back({"GL", "기준높이 H = z + G.L = " + z + " + (" + gl + ") = " + H +
                                        " m ≤ 0. 처마높이 z와 G.L 보정을 확인하십시오."});
         else
-            p.pre.push_back({"GL", "기준높이 H = z + G.L + h/2 = " + z + " + (" + gl + ") + " + shortNum(in.rise, 3) +
-                                       "/2 = " + H + " m ≤ 0. 처마높이 z·G.L 보정·물매 h를 확인하십시오."});
+            p.pre.push_back({"GL", std::string("기준높이 H = z + G.L ") + (trough ? "−" : "+") + " h/2 = " + z + " + (" + gl +
+                                       ") " + (trough ? "−" : "+") + " " + shortNum(in.rise, 3) + "/2 = " + H +
+                                       " m ≤ 0. 처마높이 z·G.L 보정·물매 h를 확인하십시오."});
     }
     limitChecks(S, p.pre);
+    prepareMembers(S, p);
     if (p.preReason.empty() && !p.pre.empty()) p.preReason = "수정할 항목 " + std::to_string(p.pre.size()) + "건";
     return p;
 }
@@ -527,6 +703,7 @@ Checked check(const Json& S, const Prepared& p, const WindResult& r, const LoadC
     // The engine's early items (eave, damping, rise) lead, as the screen lists them.
     for (const auto& w : r.warnings)
         if (isEarlyEngineKey(w.key)) c.warnings.push_back(w);
+    for (const auto& w : p.memberChecks) c.warnings.push_back(w);
 
     // Dynamic properties
     const std::string ndMode = p.nd.mode;
@@ -535,11 +712,12 @@ Checked check(const Json& S, const Prepared& p, const WindResult& r, const LoadC
         c.warnings.push_back({"nD", "동적 특성: nD가 「직접 입력」인데 값이 비어 있습니다. nD (Hz)를 입력하거나 ASCE 7·일본건축학회·46/H 중 하나를 선택하십시오."});
         dynBlock = true;
     }
-    if (p.nr0.mode == "input" && !(p.nr0.nR0 > 0)) {
+    const bool girder = !in.open;
+    if (girder && p.nr0.mode == "input" && !(p.nr0.nR0 > 0)) {
         c.warnings.push_back({"nR0", "동적 특성: nR0가 「직접 입력」인데 값이 비어 있습니다. nR0 (Hz)를 입력하거나 「처짐(Δ)으로 산정」·「생략」을 선택하십시오."});
         dynBlock = true;
     }
-    if (p.nr0.mode == "delta" && !(numOr(S, "delta", 0) > 0)) {
+    if (girder && p.nr0.mode == "delta" && !(numOr(S, "delta", 0) > 0)) {
         c.warnings.push_back({"delta", "동적 특성: 지붕보 처짐 Δ가 비어 있습니다. Δ (mm, 고정하중에 의한 지붕보 중앙 처짐)를 입력하거나 「직접 입력」·「생략」을 선택하십시오."});
         dynBlock = true;
     }
@@ -606,7 +784,7 @@ Checked check(const Json& S, const Prepared& p, const WindResult& r, const LoadC
         }
     }
     const double delta = numOr(S, "delta", 0);
-    if (p.nr0.mode == "delta" && delta > 0 && delta < 1)
+    if (girder && p.nr0.mode == "delta" && delta > 0 && delta < 1)
         notes.push_back({"delta", "지붕보 처짐 Δ = " + shortNum(delta, 3) + " mm. 단위는 mm입니다. m로 입력했다면 " +
                                       shortNum(delta * 1000, 1) + " mm로 수정하십시오. 현재 값으로는 nR0 = " +
                                       fmt(p.nr0.nR0, 2) + " Hz가 되어 공진 판정을 통과합니다."});
@@ -614,6 +792,8 @@ Checked check(const Json& S, const Prepared& p, const WindResult& r, const LoadC
         notes.push_back({"Vo", "기본풍속 Vo = " + shortNum(p.Vo, 2) +
                                    " m/s(직접 입력). 지역별 기본풍속(KDS 41 12 00 5.5.2) 범위(28 ~ 50 m/s)를 벗어납니다. 값을 확인하십시오."});
     for (const auto& n : r.notes) notes.push_back(n);
+    for (const auto& n : p.memberNotes)
+        if (std::none_of(notes.begin(), notes.end(), [&](const Warning& x) { return x.message == n.message; })) notes.push_back(n);
     if (c.warnings.empty()) c.notes = std::move(notes);
     return c;
 }
@@ -637,8 +817,10 @@ WindRun runAll(const Json& S) {
     }
     run.result = WindEngine::calc(run.prep.in);
     run.engineRan = true;
-    if (run.result.ok()) run.cases = WindLoadCases::build(run.result, loadOptions(S));
-    run.checked = check(S, run.prep, run.result, run.result.ok() ? &run.cases : nullptr);
+    // Face load cases belong to buildings; free roofs and open frames have their own loads.
+    const bool faces = run.result.ok() && run.prep.mode == "building";
+    if (faces) run.cases = WindLoadCases::build(run.result, loadOptions(S));
+    run.checked = check(S, run.prep, run.result, faces ? &run.cases : nullptr);
     return run;
 }
 
@@ -655,6 +837,11 @@ void correctStored(Json& S) {
     S["mgt"]["roofDir"] = "GZ";
     S["mgt"]["sym"] = false;
     if (str(S, "freeScope", "") != "legs") S["freeScope"] = "roof";
+    // The roof type follows the structure type: "free" only on a free roof, where the shape says the rest.
+    if (modeOf(S) == "free")
+        S["roofType"] = "free";
+    else if (str(S, "roofType", "") == "free")
+        S["roofType"] = roofTypeFromFree(freeShapeOf(S));
     // Member widths were once stored in metres. Only records written before the switch to
     // millimetres hold them; a current record's 16 means 16 mm.
     if (S.contains("openM") && S["openM"].is_object()) {
@@ -694,13 +881,13 @@ std::vector<std::string> correctOpened(Json& S) {
         S["KD"] = 1.0;
         items.push_back("KD > 1.0 → 1.0");
     }
-    const std::string roof = str(S, "roofType", "gable");
+    const bool flat = modeOf(S) != "free" && buildingRoofOf(S) == "flat";
     const double D = numOr(S, "D", 10), B = numOr(S, "B", 10);
-    const double rise = roof == "flat" ? 0 : numOr(S, "rise", 0);
-    if (!S.contains("angle") || S["angle"].is_null())
-        S["angle"] = std::round(angleFromRise(rise, halfSpanOf(roof, D)) * 100) / 100;
+    const double rise = flat ? 0 : numOr(S, "rise", 0);
+    const double hs = halfSpanOfState(S);
+    if (!S.contains("angle") || S["angle"].is_null()) S["angle"] = std::round(angleFromRise(rise, hs) * 100) / 100;
     const double Aeff = num(S, "Aeff");
-    const double area = roofAreaOf(B, D, angleFromRise(rise, halfSpanOf(roof, D)));
+    const double area = roofAreaOf(B, D, angleFromRise(rise, hs));
     if (Aeff > 0 && std::isfinite(area) && area > 0 && Aeff > area) {
         items.push_back("Aeff " + shortNum(Aeff, 2) + " m² > 지붕 면적 " + fmt(area, 2) + " m² → 자동");
         S["Aeff"] = 0;

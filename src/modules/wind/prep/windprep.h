@@ -12,6 +12,7 @@
 #include "base/result.h"
 #include "modules/wind/engine/windengine.h"
 #include "modules/wind/engine/windloadcases.h"
+#include "modules/wind/layout/windlayout.h"
 
 namespace kesto::wind {
 
@@ -99,6 +100,7 @@ Json kztRecord(const KztInput& in, std::string_view R, double zH);
 // State → engine input
 
 struct Prepared {
+    std::string mode = "building";  // "building", "free", "open"
     WindInput in;
     double Vo = 0;            // effective
     bool voFromTable = false;
@@ -112,8 +114,20 @@ struct Prepared {
     std::string kztStale;       // banner text when Kzt needs recomputing, else empty
     std::vector<Warning> pre;   // blocking before the engine runs
     std::string preReason;      // toast reason for the first pre-engine item
+
+    // Members of an open frame, or of a free roof checked with its columns.
+    bool withMembers = false;
+    std::string memberCard;             // "3 지지 부재" or "3 개방 구조물 부재"
+    std::optional<Layout> layout;       // the member layout behind `in.members`
+    std::vector<Warning> memberChecks;  // blocking, listed after the engine's rise items
+    std::vector<Warning> memberNotes;   // non-blocking
 };
 Prepared prepare(const Json& S);
+
+// The structure type of a record ("building" for anything unknown).
+std::string modeOf(const Json& S);
+// The layout input of a record (members, counts and geometry as the screen holds them).
+LayoutInput layoutInput(const Json& S);
 
 // ---------------------------------------------------------------------------------------------
 // Checks after the engine
@@ -156,6 +170,10 @@ std::string correctionToast(const std::vector<std::string>& items);
 // Geometry helpers the screen shares with the engine
 
 double halfSpanOf(std::string_view roofType, double D);
+// The half-span of a record: free roofs take it from their shape (gable and trough D/2, mono D).
+double halfSpanOfState(const Json& S);
+// The roof type a building or open frame takes back from a free roof's shape.
+std::string roofTypeFromFree(std::string_view freeShape);
 // θ from h, h from θ (degrees).
 double angleFromRise(double rise, double halfSpan);
 double riseFromAngle(double angle, double halfSpan);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <tuple>
 
 namespace kesto::wind {
 namespace {
@@ -433,6 +434,189 @@ TEST(WindPrepRun, DefaultBuildingRuns) {
     EXPECT_FALSE(run.cases.env.cases.empty());
     EXPECT_TRUE(allFinite(run.result.toJson()));
     EXPECT_TRUE(allFinite(run.cases.toJson()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free roofs and open frames
+
+// The roof type follows the structure type: a free roof is "free" with its shape, and a building
+// switched back takes a roof type from that shape instead of staying "free".
+TEST(WindPrepModes, RoofTypeFollowsStructureType) {
+    struct Case {
+        const char* mode;
+        const char* roofType;
+        const char* freeShape;
+        const char* stored;   // roofType after the correction
+        const char* engine;   // roofType given to the engine
+        bool open;
+    };
+    const Case cases[] = {
+        {"free", "gable", "trough", "free", "free", false},
+        {"free", "free", "mono", "free", "free", false},
+        {"building", "free", "mono", "mono", "mono", false},
+        {"building", "free", "trough", "gable", "gable", false},
+        {"open", "flat", "mono", "flat", "flat", true},
+        {"open", "free", "gable", "gable", "gable", true},
+        {"shed", "flat", "mono", "flat", "flat", false},  // unknown mode: a building
+    };
+    for (const auto& c : cases) {
+        Json S = base();
+        S["mode"] = c.mode;
+        S["roofType"] = c.roofType;
+        S["freeShape"] = c.freeShape;
+        const Prepared p = prepare(S);
+        EXPECT_EQ(p.in.roofType, c.engine) << c.mode << " " << c.roofType;
+        EXPECT_EQ(p.in.open, c.open) << c.mode;
+        correctStored(S);
+        EXPECT_EQ(S["roofType"], c.stored) << c.mode << " " << c.roofType;
+    }
+}
+
+// Free-roof geometry before the engine: half-span by shape, a trough's H below the eave, and a trough
+// deeper than the eave height blocked with its own message.
+TEST(WindPrepModes, FreeRoofGeometryAndTroughDepth) {
+    Json S = base();
+    S["mode"] = "free";
+    S["D"] = 12;
+    S["zEave"] = 6;
+    S["rise"] = 2;
+    for (const auto& [shape, hs, H] : {std::tuple{"mono", 12.0, 7.0}, {"gable", 6.0, 7.0}, {"trough", 6.0, 5.0}}) {
+        S["freeShape"] = shape;
+        EXPECT_DOUBLE_EQ(halfSpanOfState(S), hs) << shape;
+        const Prepared p = prepare(S);
+        EXPECT_DOUBLE_EQ(p.H, H) << shape;
+        EXPECT_TRUE(p.pre.empty()) << shape;
+    }
+    S["freeShape"] = "trough";
+    S["rise"] = 6;
+    Prepared p = prepare(S);
+    ASSERT_EQ(p.pre.size(), 1u);
+    EXPECT_EQ(p.pre[0].message, "골지붕 골 깊이 h = 6 m ≥ 처마높이 z = 6 m. 골 바닥이 지반 아래에 놓입니다. h를 z보다 작게 입력하십시오.");
+    // A shallower trough pushed below ground by G.L names the trough's minus sign.
+    S["rise"] = 2;
+    S["GL"] = -6;
+    p = prepare(S);
+    ASSERT_EQ(p.pre.size(), 1u);
+    EXPECT_EQ(p.pre[0].message, "기준높이 H = z + G.L − h/2 = 6 + (-6) − 2/2 = -1 m ≤ 0. 처마높이 z·G.L 보정·물매 h를 확인하십시오.");
+}
+
+// Member checks: nothing on, nothing computable (with the free roof's way out), members left out of
+// the sums as a note, and only computable rows reach the engine.
+TEST(WindPrepMembers, ChecksAndEngineRows) {
+    auto state = [](const char* mode) {
+        Json S = base();
+        S["mode"] = mode;
+        S["freeScope"] = "legs";
+        S["b"] = 5;
+        S["B"] = 20;
+        S["D"] = 10;
+        S["zEave"] = 6;
+        return S;
+    };
+    struct Case {
+        const char* mode;
+        std::function<void(Json&)> edit;
+        std::string block;   // expected blocking message ("" = none)
+        std::string note;    // expected note ("" = none)
+        std::vector<std::string> kinds;  // kinds of the engine rows
+    };
+    const std::string open = "3 개방 구조물 부재", legs = "3 지지 부재";
+    const std::string excl = ". 폭이 둘 다 0이거나 CD가 0이므로 계산에서 제외했습니다. 부재 풍하중·밑면전단 합계에 포함되지 않습니다.";
+    const Case cases[] = {
+        {"open", [](Json&) {}, open + ": 계산할 부재가 없습니다: 부재마다 폭(X 또는 Y)과 CD를 0보다 크게 입력하십시오.", "", {}},
+        {"open",
+         [](Json& S) {
+             for (const char* k : {"col", "beam", "brace"}) S["openM"][k]["on"] = false;
+         },
+         open + ": 켜진 부재가 없습니다. 부재를 하나 이상 켜십시오.", "", {}},
+        {"free", [](Json&) {}, legs + ": 계산할 부재가 없습니다: 부재마다 폭(X 또는 Y)과 CD를 0보다 크게 입력하십시오. 기둥을 제외하려면 검토 범위를 「지붕만」으로 선택하십시오.", "", {}},
+        // Columns of a free roof cannot be switched off.
+        {"free",
+         [](Json& S) {
+             S["openM"]["col"]["on"] = false;
+             S["openM"]["brace"]["on"] = false;
+         },
+         legs + ": 계산할 부재가 없습니다: 부재마다 폭(X 또는 Y)과 CD를 0보다 크게 입력하십시오. 기둥을 제외하려면 검토 범위를 「지붕만」으로 선택하십시오.", "", {}},
+        {"open", [](Json& S) { S["openM"]["col"]["wx"] = 300; }, "", "보·가새" + excl, {"col"}},
+        {"open",
+         [](Json& S) {
+             S["openM"]["col"]["wx"] = 300;
+             S["openM"]["beam"]["wy"] = 200;
+             S["openM"]["beam"]["CD"] = 0;
+             S["openM"]["brace"]["on"] = false;
+         },
+         "", "보" + excl, {"col"}},
+        {"free",
+         [](Json& S) {
+             S["openM"]["col"]["wx"] = 300;
+             S["openM"]["beam"]["wx"] = 300;  // a free roof has no frame beams
+         },
+         "", "가새" + excl, {"col"}},
+        {"free", [](Json& S) { S["freeScope"] = "roof"; }, "", "", {}},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        Json S = state(c.mode);
+        c.edit(S);
+        const Prepared p = prepare(S);
+        ASSERT_TRUE(p.pre.empty()) << i;
+        if (c.block.empty())
+            EXPECT_TRUE(p.memberChecks.empty()) << i << " " << (p.memberChecks.empty() ? "" : p.memberChecks[0].message);
+        else
+            EXPECT_TRUE(hasMessage(p.memberChecks, c.block)) << i;
+        if (c.note.empty())
+            EXPECT_FALSE(std::any_of(p.memberNotes.begin(), p.memberNotes.end(),
+                                     [](const Warning& w) { return w.message.find("제외했습니다") != std::string::npos; }))
+                << i;
+        else
+            EXPECT_TRUE(hasMessage(p.memberNotes, c.note)) << i;
+        std::vector<std::string> kinds;
+        for (const auto& r : p.in.members) kinds.push_back(r.kind);
+        EXPECT_EQ(kinds, c.kinds) << i;
+    }
+}
+
+// Layout faults block the run through the checks, after the engine's early items.
+TEST(WindPrepMembers, LayoutFaultsBlock) {
+    Json S = base();
+    S["mode"] = "open";
+    S["roofType"] = "flat";
+    S["zEave"] = 7;
+    S["openM"]["col"]["wx"] = 300;
+    S["b"] = nullptr;
+    WindRun run = runAll(S);
+    EXPECT_TRUE(hasMessage(run.checked.warnings,
+                           "3 개방 구조물 부재 ▸ 기둥 배치: 간격이 비어 있습니다. 골조 간격(m)을 입력하거나 배치를 「직접」으로 바꾸십시오. "
+                           "가정값(5 m)으로는 계산서를 출력할 수 없습니다."));
+    S["b"] = 5;
+    S["bmN"]["nT"] = 3;
+    S["bmN"]["zT"] = "4, 4";
+    run = runAll(S);
+    EXPECT_TRUE(hasMessage(run.checked.warnings,
+                           "3 개방 구조물 부재 ▸ 보 배치: 세부 설정의 층고 합이 처마높이 7 m 이상입니다. 맨 위층 높이가 남도록 값을 수정하십시오."));
+    S["bmN"]["zT"] = "2, 2";
+    run = runAll(S);
+    ASSERT_TRUE(run.prep.layout);
+    EXPECT_EQ(run.prep.layout->tierZ, (std::vector<double>{2, 4, 7}));
+    EXPECT_FALSE(std::any_of(run.checked.warnings.begin(), run.checked.warnings.end(),
+                             [](const Warning& w) { return w.key == "bmN"; }));
+}
+
+// An open frame has no roof girder: an empty nR0 entry does not block it, nor reaches the engine.
+TEST(WindPrepMembers, OpenFrameIgnoresRoofGirderFrequency) {
+    Json S = base();
+    S["mode"] = "open";
+    S["nR0mode"] = "input";
+    S["nR0"] = nullptr;
+    S["openM"]["col"]["wx"] = 300;
+    const WindRun run = runAll(S);
+    EXPECT_EQ(run.prep.in.nR0, 0);
+    EXPECT_FALSE(std::any_of(run.checked.warnings.begin(), run.checked.warnings.end(),
+                             [](const Warning& w) { return w.key == "nR0"; }));
+    S["mode"] = "free";
+    const WindRun freeRun = runAll(S);
+    EXPECT_TRUE(std::any_of(freeRun.checked.warnings.begin(), freeRun.checked.warnings.end(),
+                            [](const Warning& w) { return w.key == "nR0"; }));
 }
 
 }  // namespace
