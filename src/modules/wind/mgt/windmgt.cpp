@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "core/state/statedoc.h"
 #include "mgt/writer.h"
@@ -49,6 +50,52 @@ template <class M>
 const std::string* lookup(const M& m, const std::string& k) {
     auto it = m.find(k);
     return it == m.end() ? nullptr : &it->second;
+}
+
+std::string versionLine(const ExportContext& ctx) {
+    return "; ==== KESTO WindLoad Ver " + ctx.moduleVersion + " | KDS 41 12 00:2022 | " + ctx.date + " ====";
+}
+
+// The header is read in editors set to the CP949 code page, so a name they would garble is not shown.
+std::string projectText(const ExportContext& ctx) {
+    return mgt::isPureAscii(ctx.project) ? mgt::asciiName(ctx.project) : "(see state line)";
+}
+
+constexpr const char* kReopenLine = "; Re-open this file with KESTO 'Load' to restore all inputs (state line below).";
+constexpr const char* kFactorLine =
+    ";   Wind factor: strength level (500-yr Vo) - use 1.0W in combinations (5.1.3), x0.65 for ASD.";
+constexpr const char* kReimportLine =
+    ";   Re-import overwrites same-name cases/types (warnings are normal), floor-load assignments are kept.";
+
+// The options of the module state's `mgt`, read leniently: a missing or mistyped key is its default.
+struct OptReader {
+    Json m;
+    explicit OptReader(const Json& j) : m(j.is_object() ? j : Json::object()) {}
+    bool flag(const char* k, bool def) const {
+        auto it = m.find(k);
+        return it != m.end() && it->is_boolean() ? it->get<bool>() : def;
+    }
+    std::string str(const char* k, const std::string& def) const {
+        auto it = m.find(k);
+        return it != m.end() && it->is_string() ? it->get<std::string>() : def;
+    }
+    std::string blocks() const {
+        std::string b = str("blocks", "both");
+        return b == "case" || b == "ftype" ? b : "both";
+    }
+};
+
+std::string joinLines(const std::vector<std::string>& L) {
+    std::string out;
+    for (const auto& l : L) out += l + "\n";
+    return out;
+}
+
+WindMgt refused() {
+    WindMgt out;
+    out.status = Status::input;
+    out.warnings.push_back({"mgt", "해석(F5)을 먼저 실행하세요"});
+    return out;
 }
 
 }  // namespace
@@ -170,7 +217,7 @@ std::string MGT::generate(const TypeValues& vals, const MgtOptions& opt) {
 
 // ---------------------------------------------------------------------------------------------
 
-Json BuildingMgt::toJson() const {
+Json WindMgt::toJson() const {
     Json w = Json::array();
     for (const auto& x : warnings) w.push_back(Json{{"key", x.key}, {"message", x.message}});
     Json v = Json::object();
@@ -181,13 +228,27 @@ Json BuildingMgt::toJson() const {
     }
     Json n = Json::object();
     for (const auto& [k, x] : names) n[k] = x;
-    return Json{{"status", statusName(status)}, {"warnings", w},   {"cases", cases},   {"vals", v},
-                {"names", n},                   {"prefix", prefix}, {"blocks", blocks}, {"separate", separate},
-                {"split", split},               {"sloped", sloped}, {"cpiSepForced", cpiSepForced}, {"text", text}};
+    return Json{{"status", statusName(status)},
+                {"warnings", w},
+                {"structure", structure},
+                {"cases", cases},
+                {"vals", v},
+                {"names", n},
+                {"prefix", prefix},
+                {"blocks", blocks},
+                {"separate", separate},
+                {"split", split},
+                {"sloped", sloped},
+                {"cpiSepForced", cpiSepForced},
+                {"zoneSep", zoneSep},
+                {"freeShape", freeShape},
+                {"memberLoads", memberLoads},
+                {"text", text}};
 }
 
 BuildingMgt buildingExport(const WindResult& r, const Json& mgtOpt, const ExportContext& ctx) {
     BuildingMgt out;
+    out.structure = "building";
     const Json m = mgtOpt.is_object() ? mgtOpt : Json::object();
     const auto flag = [&](const char* k, bool def) {
         auto it = m.find(k);
@@ -198,7 +259,7 @@ BuildingMgt buildingExport(const WindResult& r, const Json& mgtOpt, const Export
         return it != m.end() && it->is_string() ? it->get<std::string>() : def;
     };
 
-    if (!r.ok() || r.roofType == "free" || r.dirs.empty()) {
+    if (!r.ok() || r.roofType == "free" || r.open || r.dirs.empty()) {
         out.status = Status::input;
         out.warnings.push_back({"mgt", "해석(F5)을 먼저 실행하세요"});
         return out;
@@ -308,14 +369,14 @@ BuildingMgt buildingExport(const WindResult& r, const Json& mgtOpt, const Export
     else wallArea = {{FRONT, eaveLow}, {REAR, eaveHigh}, {LEFT, endWall}, {RIGHT, endWall}};
 
     std::vector<std::string> H;
-    H.push_back("; ==== KESTO WindLoad Ver " + ctx.moduleVersion + " | KDS 41 12 00:2022 | " + ctx.date + " ====");
-    const std::string project = mgt::isPureAscii(ctx.project) ? mgtDesc(ctx.project) : "(see state line)";
+    H.push_back(versionLine(ctx));
+    const std::string project = projectText(ctx);
     const Direction* gx = WindLoadCases::engineDir(r, "X+");
     const Direction* gy = WindLoadCases::engineDir(r, "Y+");
     H.push_back("; Project: " + project + " | Vo " + num(r.Vo) + " m/s | Roughness " + r.R + " | H " + fixed(r.H, 2) +
                 " m | qH " + fixed(r.qH, 1) + " N/m2 | GD X/Y " + fixed(gx ? gx->GD.GD : 0, 3) + "/" +
                 fixed(gy ? gy->GD.GD : 0, 3));
-    H.push_back("; Re-open this file with KESTO 'Load' to restore all inputs (state line below).");
+    H.push_back(kReopenLine);
     H.push_back(";");
 
     const auto P = [&](const std::string& n) { return out.prefix + n; };
@@ -415,12 +476,11 @@ BuildingMgt buildingExport(const WindResult& r, const Json& mgtOpt, const Export
     else
         acrossNote = "No across-wind - option off.";
     H.push_back(";   Cases: " + caseNote + " " + acrossNote);
-    H.push_back(";   Wind factor: strength level (500-yr Vo) - use 1.0W in combinations (5.1.3), x0.65 for ASD.");
+    H.push_back(kFactorLine);
     H.push_back(
         ";   Combos: one W case per combination, never add cases. Delete Gen auto-combos with factor -1.0. Across = "
         "None, Torsion = None, Middle-Low Rise.");
-    H.push_back(std::string(";   Re-import overwrites same-name cases/types (warnings are normal), floor-load "
-                            "assignments are kept.") +
+    H.push_back(std::string(kReimportLine) +
                 (out.split ? "" : " 4 <-> 8 cases keeps RW - only add/remove RW_DN."));
 
     std::string text;
@@ -429,6 +489,344 @@ BuildingMgt buildingExport(const WindResult& r, const Json& mgtOpt, const Export
     text += MGT::generate(out.vals, opt);
     out.text = std::move(text);
     return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Free roofs
+
+std::vector<double> bayBounds(double B, double pitch) {
+    std::vector<double> b{0.0};
+    if (std::isfinite(pitch) && pitch > 0 && pitch < B)
+        for (double x = pitch; x < B - 1e-6; x += pitch) b.push_back(x);
+    b.push_back(B);
+    return b;
+}
+
+double governingZoneValue(const std::vector<FreeZone>& zones, const std::vector<double>& P, double from, double to) {
+    if (zones.empty() || P.size() != zones.size()) return 0;
+    std::optional<size_t> best;
+    for (size_t i = 0; i < zones.size(); ++i) {
+        const double overlap = std::min(to, zones[i].to) - std::max(from, zones[i].from);
+        if (!(overlap > 1e-6)) continue;
+        if (!best || std::abs(P[i]) > std::abs(P[*best])) best = i;
+    }
+    return P[best.value_or(zones.size() - 1)];
+}
+
+WindMgt freeExport(const WindResult& r, const Json& mgtOpt, const ExportContext& ctx) {
+    if (!r.ok() || r.roofType != "free" || !r.free) return refused();
+    const FreeRoof& fr = *r.free;
+    const OptReader m(mgtOpt);
+
+    WindMgt out;
+    out.structure = "free";
+    out.prefix = cleanPrefix(m.str("prefix", ""));
+    out.blocks = m.blocks();
+    out.zoneSep = m.flag("freeZoneSep", false);
+    out.split = true;
+    out.sloped = true;
+    out.separate = true;
+    out.freeShape = fr.freeShape == "gable" || fr.freeShape == "trough" ? fr.freeShape : "mono";
+    const bool mono = out.freeShape == "mono";
+    const bool trough = out.freeShape == "trough";
+
+    const std::string s = r.axisSwap ? "Y" : "X";
+    const std::string p = r.axisSwap ? "X" : "Y";
+    const std::string sp = "W" + s + "+", sm = "W" + s + "-", pp = "W" + p + "+", pm = "W" + p + "-";
+    out.cases = {sp + "A", sp + "B", sm + "A", sm + "B", pp + "A", pp + "B", pm + "A", pm + "B"};
+
+    // + = uplift, kN/m²; the engine's PR presses the roof down when positive.
+    const auto up = [](double P) { return -P / 1000; };
+    const double B = r.B, D = r.D, z = r.zEave, h = r.rise;
+    const double th = std::abs(r.theta);
+    const double cosT = std::cos(th * kPi / 180), sinT = std::sin(th * kPi / 180);
+
+    // β = 90°: per state the zone pressures, their length-weighted mean over the width.
+    std::vector<double> P90[2];
+    double mean90[2] = {0, 0};
+    for (int st = 0; st < 2; ++st) {
+        double sum = 0, len = 0;
+        for (const auto& zn : fr.beta90) {
+            const double v = st == 0 ? zn.Pga : zn.Pna;
+            P90[st].push_back(v);
+            sum += v * zn.len;
+            len += zn.len;
+        }
+        mean90[st] = len > 0 ? sum / len : 0;
+    }
+
+    // The two halves by position: half 1 from the span origin to D/2.
+    std::map<std::string, double> half[2];
+    const FreeState* b0[2] = {&fr.beta0.ga, &fr.beta0.na};
+    const FreeState* b180[2] = {&fr.beta180.ga, &fr.beta180.na};
+    const char* st[2] = {"A", "B"};
+    for (int k = 0; k < 2; ++k) {
+        half[0][sp + st[k]] = up(b0[k]->P[0]);    // windward half at the entry
+        half[1][sp + st[k]] = up(b0[k]->P[1]);
+        half[0][sm + st[k]] = up(b180[k]->P[1]);  // wind from s = D: half 1 is leeward
+        half[1][sm + st[k]] = up(b180[k]->P[0]);
+        if (!out.zoneSep)
+            for (int hh = 0; hh < 2; ++hh) half[hh][pp + st[k]] = half[hh][pm + st[k]] = up(mean90[k]);
+    }
+
+    struct TypeInfo {
+        std::string key, name, comment, fdesc;
+        double area = 0, sign = 0, from = 0, to = 0;
+    };
+    std::vector<TypeInfo> types;
+    const std::string ridge = trough ? "valley" : "ridge";
+    const std::string h1 = mono ? "low-eave half" : "half 1", h2 = mono ? "high-eave half" : "half 2";
+    const double halfArea = (B * D / 2) / cosT;
+    types.push_back({"T1", mono ? "RW_LO" : "RW_1",
+                     "Free roof " + h1 + ", 0 <= " + s + " <= D/2 - net normal pressure PR (uplift +). Gen Floor Load: "
+                     "Direction = Local Z, Projection = No",
+                     "Free roof " + h1 + " (" + s + " 0 to D/2) : Dir Local Z : Proj No", halfArea,
+                     mono ? 1.0 : trough ? -1.0 : 1.0});
+    types.push_back({"T2", mono ? "RW_HI" : "RW_2",
+                     "Free roof " + h2 + ", D/2 <= " + s + " <= D - net normal pressure PR (uplift +). Gen Floor Load: "
+                     "Direction = Local Z, Projection = No",
+                     "Free roof " + h2 + " (" + s + " D/2 to D) : Dir Local Z : Proj No", halfArea,
+                     mono ? 1.0 : trough ? 1.0 : -1.0});
+    for (int hh = 0; hh < 2; ++hh) out.vals.emplace_back(types[size_t(hh)].key, half[hh]);
+
+    double pitch = 0;
+    if (out.zoneSep) {
+        pitch = r.girderDir == "D" ? fr.roofBeam.b : fr.roofBeam.l;
+        const std::vector<double> bounds = bayBounds(B, pitch);
+        for (size_t i = 0; i + 1 < bounds.size(); ++i) {
+            const double from = bounds[i], to = bounds[i + 1];
+            const std::string n = std::to_string(i + 1);
+            TypeInfo t{"RW_B" + n, "RW_B" + n,
+                       "Free roof net normal pressure (beta 90 bay " + n + ", " + p + " " + fixed(from, 1) + " to " +
+                           fixed(to, 1) + " m, both halves, governing strip value) - Direction Local Z",
+                       "Free roof beta90 bay " + n + " (" + p + " " + fixed(from, 1) + "-" + fixed(to, 1) +
+                           " m) : Local Z : Proj No",
+                       ((to - from) * D) / cosT, mono ? 1.0 : 0.0, from, to};
+            std::map<std::string, double> col;
+            for (int k = 0; k < 2; ++k) {
+                // Wind toward +p enters at p = 0; toward −p at p = B, so its zones run from the other edge.
+                col[pp + st[k]] = up(governingZoneValue(fr.beta90, P90[k], from, to));
+                col[pm + st[k]] = up(governingZoneValue(fr.beta90, P90[k], B - to, B - from));
+            }
+            out.vals.emplace_back(t.key, std::move(col));
+            types.push_back(std::move(t));
+        }
+    }
+
+    MgtOptions opt;
+    opt.cases = out.cases;
+    opt.prefix = out.prefix;
+    opt.blocks = out.blocks;
+    for (const auto& t : types) {
+        out.names[t.key] = t.name;
+        opt.names[t.key] = t.name;
+        opt.descs[t.key] = t.comment;
+        opt.fdescs[t.key] = t.fdesc;
+    }
+    const std::string entry0 = mono ? "enters at the low eave (" + s + " = 0)" : "enters at " + s + " = 0";
+    const std::string entryD = mono ? "enters at the high eave (" + s + " = D)" : "enters at " + s + " = D";
+    opt.caseDescs = {{sp + "A", "wind toward +" + s + " (" + entry0 + "), CN case A"},
+                     {sp + "B", "wind toward +" + s + " (" + entry0 + "), CN case B"},
+                     {sm + "A", "wind toward -" + s + " (" + entryD + "), CN case A"},
+                     {sm + "B", "wind toward -" + s + " (" + entryD + "), CN case B"},
+                     {pp + "A", "wind toward +" + p + " (beta 90, zones from " + p + " = 0), CN case A"},
+                     {pp + "B", "wind toward +" + p + " (beta 90), CN case B"},
+                     {pm + "A", "wind toward -" + p + " (beta 90, zones from " + p + " = B), CN case A - roof same as +" +
+                                    p + ", column loads reversed"},
+                     {pm + "B", "wind toward -" + p + " (beta 90), CN case B"}};
+
+    // ---- header
+    const auto P = [&](const std::string& n) { return out.prefix + n; };
+    std::vector<std::string> H;
+    H.push_back(versionLine(ctx));
+    H.push_back("; Project: " + projectText(ctx) + " | Free roof (" +
+                (mono ? std::string("mono-slope") : out.freeShape) + ") half-split 8 cases | Vo " + num(r.Vo) +
+                " m/s | Roughness " + r.R + " | H " + fixed(r.H, 2) + " m | qH " + fixed(r.qH, 1) + " N/m2");
+    H.push_back(kReopenLine);
+    H.push_back(";");
+    if (out.blocks == "case") {
+        H.push_back(
+            "; ---- LOAD CASES ONLY - no floor load types in this file. Import the _FLT file next, or apply the "
+            "pressures yourself.");
+    } else {
+        H.push_back(
+            "; ---- HOW TO ASSIGN  (Gen > Load > Floor Loads)   ALL types: Direction = Local Z, Projection = No");
+        H.push_back(";   type     | roof area                                | true area");
+        for (const auto& t : types) {
+            std::string area = t.fdesc.substr(std::string("Free roof ").size());
+            area = area.substr(0, area.find(" : "));
+            H.push_back(";   " + padRight(P(t.name), 9) + "| " + padRight(area, 42) + "| " + fixed(t.area, 1) + " m2");
+        }
+        H.push_back(
+            ";   Value = net pressure NORMAL to the roof, + = uplift. Do NOT multiply by cos theta - Local Z lets Gen "
+            "split vertical and horizontal.");
+        if (mono)
+            H.push_back(";   Split the roof at " + s +
+                        " = D/2 and put a beam element on the split line - Floor Load transfers only to boundary beams.");
+        else
+            H.push_back(";   The " + ridge +
+                        " line needs a beam element (purlin or dummy) - Floor Load transfers only to boundary beams.");
+        if (out.zoneSep)
+            H.push_back(";   beta90 bays follow the frame lines along " + p + " (" +
+                        (r.girderDir == "D" ? "girder spacing b " : "girder span l ") + num(pitch) +
+                        " m) - no dummy beams. Each bay carries the governing (largest) KDS strip value it overlaps, so "
+                        "CHECK sums are >= the code strip integral." +
+                        (mono ? std::string()
+                              : " Split each bay at the " + ridge + " - one Floor Load polygon must lie in one plane."));
+        H.push_back(
+            ";   Columns / bracing: NOT in this file - apply the kN/m of report section 08 as Beam Loads in Gen (W" + s +
+            "+- along G" + s + ", W" + p + "+- along G" + p + ", same sign as the case name).");
+    }
+    H.push_back(";");
+    if (mono) {
+        H.push_back("; ---- GEOMETRY  span " + s + " " + num(D) + " m | width " + p + " " + num(B) + " m | eave z " +
+                    num(z) + " at " + s + "=0 -> " + num(z + h) + " at " + s + "=" + num(D) + " | theta " + fixed(th, 1) +
+                    " deg");
+        H.push_back(";   Compare with your Gen model before assigning.");
+    } else {
+        H.push_back("; ---- GEOMETRY  span " + s + " " + num(D) + " m | width " + p + " " + num(B) + " m | eaves z " +
+                    num(z) + " at " + s + "=0 and " + num(D) + " | " + ridge + " z " + num(trough ? z - h : z + h) +
+                    " at " + s + "=" + num(D / 2) + " | theta " + fixed(th, 1) + " deg");
+    }
+    H.push_back(";");
+    H.push_back(
+        "; ---- CHECK  after assigning (roof only, no column loads), Gen Reaction Summation per case = these with the "
+        "OPPOSITE sign (kN)");
+    // The sums use the values as written, so they match what the program will report.
+    const auto written = [](double v) { return std::isfinite(v) ? std::round(v * 1000) / 1000 : 0.0; };
+    std::string sLower = s;
+    sLower[0] = char(sLower[0] - 'A' + 'a');
+    for (const auto& c : out.cases) {
+        double Fz = 0, Fs = 0;
+        for (size_t i = 0; i < types.size(); ++i) {
+            auto it = out.vals[i].second.find(c);
+            if (it == out.vals[i].second.end()) continue;
+            const double v = written(it->second);
+            Fz += v * types[i].area * cosT;
+            Fs += -types[i].sign * v * types[i].area * sinT;
+        }
+        H.push_back(";   " + padRight(P(c), 7) + " Fz " + padRight(signed1(Fz), 8) + " F" + sLower + " " + signed1(Fs));
+    }
+    H.push_back(";");
+    H.push_back("; ---- NOTES");
+    H.push_back(";   W" + s + "+- = wind along the slope axis " + s + " (beta 0/180), W" + p + "+- = wind along " + p +
+                " (beta 90). \"+\" = wind blowing toward +axis. CN case A/B = both coefficient states of Table " +
+                (mono ? "5.7-6" : "5.7-7") + " - check both.");
+    H.push_back(kFactorLine);
+    H.push_back(
+        ";   Combos: one W case per combination, never add cases. Delete Gen auto-combos with factor -1.0. Across = "
+        "None (not applicable to a free roof).");
+    H.push_back(kReimportLine);
+
+    out.text = joinLines(H) + state::stateLine(ctx.stateDoc) + "\n\n" + MGT::generate(out.vals, opt);
+
+    if (r.members)
+        for (const auto& row : r.members->rows) {
+            const double ws = r.axisSwap ? row.wY : row.wX, wp = r.axisSwap ? row.wX : row.wY;
+            out.memberLoads.push_back(row.name + (row.n > 0 ? " " + std::to_string(row.n) + "개" : std::string()) +
+                                      " W" + s + "± " + mgtValue(ws) + " kN/m · W" + p + "± " + mgtValue(wp) + " kN/m");
+        }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open structures
+
+WindMgt openExport(const WindResult& r, const ExportContext& ctx) {
+    if (!r.ok() || !r.open) return refused();
+    WindMgt out;
+    out.structure = "open";
+    out.blocks = "case";
+    out.cases = {"WX+", "WX-", "WY+", "WY-"};
+
+    std::vector<std::string> H;
+    H.push_back(versionLine(ctx));
+    H.push_back("; Project: " + projectText(ctx) + " | Vo " + num(r.Vo) + " m/s | Roughness " + r.R + " | H " +
+                fixed(r.H, 2) + " m | qH " + fixed(r.qH, 1) + " N/m2");
+    H.push_back("; Wind factor: strength level (500-yr Vo) - use 1.0W in combinations (5.1.3), x0.65 for ASD.");
+    H.push_back(kReopenLine);
+
+    MgtOptions opt;
+    opt.cases = out.cases;
+    opt.blocks = "case";
+    std::string blocks = MGT::generate({}, opt);
+    // One comment for the four cases in place of one per case.
+    const std::string head = "; LCNAME, LCTYPE, DESC\n";
+    blocks.insert(blocks.find(head) + head.size(),
+                  "; WX+/- WY+/- : wind on open frame members (KDS 41 12 00:2022)\n");
+    out.text = joinLines(H) + state::stateLine(ctx.stateDoc) + "\n\n" + blocks;
+
+    if (r.members)
+        for (const auto& row : r.members->rows) {
+            if (!(row.Lx > 0) && !(row.Ly > 0)) continue;
+            out.memberLoads.push_back(row.name + (row.n > 0 ? " " + std::to_string(row.n) + "개" : std::string()) +
+                                      " WX± " + mgtValue(row.wX) + " kN/m · WY± " + mgtValue(row.wY) + " kN/m");
+        }
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window's instructions
+
+std::string windFactorLine() {
+    return "풍하중계수 1.0: 재현기간 500년 기본풍속의 강도설계용 값(KDS 41 12 00 : 2022 5.1.3). 허용응력설계는 0.65를 "
+           "곱한다.";
+}
+
+std::vector<ExportStep> exportSteps(const WindMgt& m) {
+    std::vector<ExportStep> out;
+    std::string paste =
+        "「클립보드 복사」 후 Gen에서 Ctrl+F12로 MGT Command Shell을 열어 붙여넣고 Run을 누릅니다 (저장한 파일은 "
+        "Import).";
+    if (m.blocks == "ftype")
+        paste += " 바닥하중 유형만 담은 파일이므로 접두어를 포함한 하중케이스가 먼저 있어야 합니다. 없으면 Gen이 "
+                 "\"지정된 하중 이름이 존재하지 않습니다\"라고 답합니다.";
+    out.push_back({"① MGT 붙여넣기", paste});
+
+    const std::string pre = m.prefix;
+    if (m.structure == "building") {
+        std::string t;
+        if (m.blocks == "case") {
+            t = "이 파일에는 값이 없습니다: 바닥하중 유형은 _FLT 파일로 넣거나 직접 입력합니다.";
+        } else {
+            t = "Load > Floor Loads: 벽 " + pre + "LEFT·" + pre + "RIGHT는 Global X, " + pre + "FRONT·" + pre +
+                "REAR는 Global Y, 지붕 타입은 " + (m.sloped ? "Local Z" : "Global Z") + ", Projection No.";
+            if (m.split)
+                t += " 용마루 선에 보 요소가 있어야 합니다 (없으면 더미 보).";
+            if (std::any_of(m.vals.begin(), m.vals.end(), [](const auto& kv) { return kv.first == "ROOF_DN"; }))
+                t += " " + pre + "RW_DN은 " + pre + "RW 대신 할당하며 둘을 함께 쓰지 않습니다.";
+        }
+        out.push_back({"② 모델링 적용", t});
+    } else if (m.structure == "free") {
+        std::string t;
+        if (m.blocks == "case") {
+            t = "이 파일에는 값이 없습니다: 바닥하중 유형은 _FLT 파일로 넣거나 직접 입력합니다.";
+        } else {
+            t = "Load > Floor Loads: 모든 지붕 타입 Local Z, Projection No. ";
+            t += m.freeShape == "mono" ? "지붕을 D/2에서 나누고 분할선에 보 요소를 둡니다 (없으면 더미 보)."
+                                       : std::string(m.freeShape == "trough" ? "골" : "용마루") +
+                                             " 선에 보 요소가 있어야 합니다 (없으면 더미 보).";
+        }
+        out.push_back({"② 지붕 하중", t});
+        out.push_back({"③ 기둥·가새",
+                       "이 파일에 없습니다. 아래 부재별 선하중(kN/m)을 Gen에서 Beam Loads로 재하합니다 (케이스 이름과 "
+                       "같은 부호)."});
+    } else {
+        out.push_back({"② 모델링 적용",
+                       "부재 번호는 사용자 모델에만 있으므로 하중케이스만 담았습니다. 아래 부재별 선하중(kN/m)을 Beam "
+                       "Loads로 재하합니다 (WX±는 GX, WY±는 GY)."});
+    }
+    out.push_back({"하중조합",
+                   "자동생성 하중조합에서 풍하중 계수 −1.0 항목이 든 조합을 지웁니다 (± 케이스가 따로 있음)." +
+                       std::string(m.structure == "building" ? " 「LC 정리」가 이 일을 합니다." : "")});
+    return out;
+}
+
+std::string exportFooter(const WindMgt& m) {
+    if (m.blocks == "case") return "파일 내용: 하중케이스만.";
+    if (m.blocks == "ftype")
+        return "파일 내용: 바닥하중 유형만: 참조 하중케이스(접두어 포함) 선행 필요. 없으면 Gen이 Run Error로 거부함.";
+    return "파일 내용: 하중케이스 + 바닥하중 유형(Floor Load Type) 값. 재하 위치는 Gen에서 지정.";
 }
 
 }  // namespace kesto::wind

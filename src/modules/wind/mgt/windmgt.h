@@ -59,10 +59,12 @@ struct ExportContext {
     Json stateDoc;              // the module's state document for the state line
 };
 
-// The building export and what "To Gen" takes from it.
-struct BuildingMgt {
+// An export and what the window and "To Gen" take from it. One record for the three structure types;
+// the fields a type does not use stay empty.
+struct WindMgt {
     Status status = Status::ok;
     std::vector<Warning> warnings;
+    std::string structure = "building";  // "building", "free", "open"
     std::string text;                   // header + blocks
     std::vector<std::string> cases;     // without prefix
     TypeValues vals;                    // type key → case → value
@@ -70,15 +72,44 @@ struct BuildingMgt {
     std::string prefix;
     std::string blocks;
     bool separate = false;              // 8 cases (one Cpi set per case)
-    bool split = false;                 // gable roof in two halves
+    bool split = false;                 // roof in two halves (gable building; every free roof)
     bool sloped = false;                // roof loads in local Z
     bool cpiSepForced = false;          // gable θ ≥ 10°: 4 cases cannot be chosen
+    bool zoneSep = false;               // free roof: β = 90° cases on bays along the frame lines
+    std::string freeShape;              // free roof: "mono", "gable", "trough"
+    // Supporting members (free roof) or frame members (open structure): one line each, the line
+    // loads to enter as beam loads in the analysis program.
+    std::vector<std::string> memberLoads;
 
     bool ok() const { return status == Status::ok; }
     Json toJson() const;
 };
+using BuildingMgt = WindMgt;
 
 // The export of a finished building run; `mgt` is the module state's `mgt` options.
 BuildingMgt buildingExport(const WindResult& r, const Json& mgt, const ExportContext& ctx);
+
+// The export of a finished free-roof run: always 8 cases on the two roof halves, optionally the
+// β = 90° cases on bays along the frame lines (`mgt.freeZoneSep`).
+WindMgt freeExport(const WindResult& r, const Json& mgt, const ExportContext& ctx);
+
+// Bays of the across direction for the β = 90° cases: bounds 0, pitch, 2·pitch, … and B.
+std::vector<double> bayBounds(double B, double pitch);
+// The β = 90° value governing [from, to] measured from the entry edge: the overlapping zone of
+// largest magnitude (first on ties; the last zone when none overlaps). `P` holds one value per zone.
+double governingZoneValue(const std::vector<FreeZone>& zones, const std::vector<double>& P, double from, double to);
+
+// The export of a finished open-structure run: the four load cases only, no prefix, no block choice.
+WindMgt openExport(const WindResult& r, const ExportContext& ctx);
+
+// The window's instruction table (step title, text) and footer, rebuilt with the text.
+struct ExportStep {
+    std::string title;
+    std::string text;
+};
+std::vector<ExportStep> exportSteps(const WindMgt& m);
+std::string exportFooter(const WindMgt& m);
+// The line every export window starts with.
+std::string windFactorLine();
 
 }  // namespace kesto::wind
