@@ -1,5 +1,6 @@
 #include "modules/wind/app/windmodule.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
@@ -24,6 +25,7 @@
 #include "core/settingsstore.h"
 #include "core/suite.h"
 #include "data/windregions.h"
+#include "modules/wind/figures/freefigures.h"
 #include "modules/wind/figures/windfigures.h"
 #include "modules/wind/report/windreport.h"
 
@@ -78,8 +80,7 @@ kit::Schema windSchema() {
     bSet.affectsResult = false;
     s.fields = {
         proj,
-        // Only buildings are offered until free roofs and open structures land.
-        choice("mode", "building", {{"building", "건축물 (벽·지붕)"}}),
+        choice("mode", "building", {{"building", "건축물 (벽·지붕)"}, {"free", "독립지붕"}, {"open", "개방 구조물"}}),
         choice("voMode", "region", {{"region", "지역 선택"}, {"direct", "직접 입력"}}),
         choice("sido", "경기도", groupOptions(), true),
         text("sigun", "화성"),
@@ -89,7 +90,8 @@ kit::Schema windSchema() {
         num("KD", 1, true),
         choice("IwGrade", "1", {{"초고층", "초고층"}, {"특", "특"}, {"1", "1등급"}, {"2", "2등급"}, {"3", "3등급"}}, true),
         num("Iw", 1.0),
-        choice("roofType", "gable", {{"flat", "평지붕"}, {"gable", "박공지붕"}, {"mono", "편지붕"}}),
+        // "free" is the roof type of a free roof, whose shape is chosen apart; it has no button.
+        choice("roofType", "gable", {{"flat", "평지붕"}, {"gable", "박공지붕"}, {"mono", "편지붕"}, {"free", "독립지붕"}}),
         num("B", 10, true),
         num("D", 10, true),
         num("zEave", 10, true),
@@ -110,9 +112,9 @@ kit::Schema windSchema() {
         num("nR0", 0, true),
         num("delta", 20, true),
         num("zetaR", 0.01, true),
-        text("flow", "open"),
-        text("freeShape", "mono"),
-        text("freeScope", "roof"),
+        choice("flow", "open", {{"open", "개방흐름"}, {"obs", "장애흐름"}}),
+        choice("freeShape", "mono", {{"mono", "편지붕 (/)"}, {"gable", "경사지붕 (∧)"}, {"trough", "골지붕 (∨)"}}),
+        choice("freeScope", "roof", {{"roof", "지붕만"}, {"legs", "지붕 + 기둥"}}),
         choice("axisSwap", false, {{false, "Y"}, {true, "X"}}),
     };
     return s;
@@ -264,7 +266,7 @@ kit::EngineAnswer WindModule::compute(const Json& S) {
     a.ok = m_run.ok();
     if (m_run.engineRan) {
         a.result = m_run.result.toJson();
-        if (m_run.result.ok()) a.result["loadCases"] = m_run.cases.toJson();
+        if (m_run.result.ok() && m_run.prep.mode == "building") a.result["loadCases"] = m_run.cases.toJson();
     }
     for (const auto& w : m_run.checked.warnings) a.warnings.push_back({w.key, w.message});
     for (const auto& n : m_run.checked.notes) a.notes.push_back({n.key, n.message});
@@ -273,16 +275,16 @@ kit::EngineAnswer WindModule::compute(const Json& S) {
 
 std::vector<std::string> WindModule::extraSignature() const {
     // Inputs kept as records beside the schema's fields.
-    return {S().value("cw", Json()).dump(), S().value("mgt", Json()).dump()};
+    std::vector<std::string> sig{S().value("cw", Json()).dump(), S().value("mgt", Json()).dump()};
+    for (const char* k : {"openM", "colN", "bmN", "brN", "members"}) sig.push_back(S().value(k, Json()).dump());
+    return sig;
 }
 
 // ---------------------------------------------------------------------------------------------
 // Panel
 
 void WindModule::keepRiseAngle(const std::string& changed) {
-    const std::string roof = S().value("roofType", std::string("gable"));
-    const double D = num("D");
-    const double hs = halfSpanOf(roof, D);
+    const double hs = halfSpanOfState(getState());
     if (changed == "angle") {
         const double h = riseFromAngle(num("angle"), hs);
         setValue("rise", std::round(h * 1000) / 1000);
@@ -406,6 +408,8 @@ void WindModule::drawDynamicCard() {
         });
         lay->addWidget(add);
     }
+    // An open frame has no roof girder, so no roof-girder frequency.
+    if (p.mode == "open") return;
     choiceRow("nR0mode", QStringLiteral("지붕보 고유진동수 nR0"));
     rebuildOn("nR0mode");
     if (p.nr0.mode == "delta")
@@ -434,10 +438,27 @@ void WindModule::drawDynamicCard() {
 void WindModule::buildPanel() {
     const Json st = S();
     const Prepared p = prepare(getState());
-    const std::string roof = st.value("roofType", std::string("gable"));
+    const std::string mode = p.mode;
+    const bool building = mode == "building", free = mode == "free", open = mode == "open";
+    const std::string roof = p.in.roofType;
 
     card(QStringLiteral("구조물 형식"));
-    segmentedRow("mode", QStringLiteral("구조물 형식"));
+    segmentedRow("mode", QStringLiteral("구조물 형식"), true);
+    if (auto* box = input("mode"))
+        if (auto* group = box->findChild<QButtonGroup*>())
+            QObject::connect(group, &QButtonGroup::idClicked, box, [this](int id) {
+                const FieldSpec* f = schema().field("mode");
+                if (f && id >= 0 && id < static_cast<int>(f->options.size()))
+                    switchMode(f->options[static_cast<std::size_t>(id)].value.get<std::string>());
+            });
+    if (free) {
+        // The free roof's shape and flow decide its coefficient tables; they lead the shape card.
+        segmentedRow("freeShape", QStringLiteral("지붕 형상"), true);
+        if (auto* box = input("freeShape"))
+            if (auto* group = box->findChild<QButtonGroup*>())
+                QObject::connect(group, &QButtonGroup::idClicked, box, [this](int) { keepRiseAngle("rise"); });
+        segmentedRow("flow", QStringLiteral("지붕 아래 흐름"));
+    }
 
     card(QStringLiteral("설계풍속"));
     segmentedRow("voMode", QStringLiteral("기본풍속 Vo"), true);
@@ -484,32 +505,49 @@ void WindModule::buildPanel() {
         kzt->setObjectName("kztcard");
         kzt->setWordWrap(true);
         cards().back()->layout()->addWidget(kzt);
-        auto* open = new QPushButton(QStringLiteral("지형계수 산정 (Kzt)"));
-        open->setObjectName("kztopen");
-        QObject::connect(open, &QPushButton::clicked, open, [this] { openKztWindow(); });
-        cards().back()->layout()->addWidget(open);
+        auto* openKzt = new QPushButton(QStringLiteral("지형계수 산정 (Kzt)"));
+        openKzt->setObjectName("kztopen");
+        QObject::connect(openKzt, &QPushButton::clicked, openKzt, [this] { openKztWindow(); });
+        cards().back()->layout()->addWidget(openKzt);
     }
 
-    card(QStringLiteral("밀폐 분류"));
-    choiceRow("enclosure", QStringLiteral("밀폐의 분류"));
-    {
-        const Enclosure& e = WindEngine::enclosure(p.in.enclosure);
-        auto* cpi = new QLabel(QStringLiteral("내압계수 KDS 41 12 00 표 5.7-4 · Cpi %1 / %2")
-                                   .arg(q(fmt(e.cpi[0], 2)), q(fmt(e.cpi[1], 2))));
-        cpi->setObjectName("cpiline");
-        cards().back()->layout()->addWidget(cpi);
+    if (building) {
+        card(QStringLiteral("밀폐 분류"));
+        choiceRow("enclosure", QStringLiteral("밀폐의 분류"));
+        {
+            const Enclosure& e = WindEngine::enclosure(p.in.enclosure);
+            auto* cpi = new QLabel(QStringLiteral("내압계수 KDS 41 12 00 표 5.7-4 · Cpi %1 / %2")
+                                       .arg(q(fmt(e.cpi[0], 2)), q(fmt(e.cpi[1], 2))));
+            cpi->setObjectName("cpiline");
+            cards().back()->layout()->addWidget(cpi);
+        }
+        checkRow("encFig", QStringLiteral("개요도에 밀폐 분류 표시"));
     }
-    checkRow("encFig", QStringLiteral("개요도에 밀폐 분류 표시"));
 
-    card(QStringLiteral("건물 형상"));
-    segmentedRow("roofType", QStringLiteral("지붕 형식"), true);
+    card(free ? QStringLiteral("지붕 형상") : open ? QStringLiteral("골조 형상") : QStringLiteral("건물 형상"));
+    if (!free) {
+        segmentedRow("roofType", open ? QStringLiteral("상부 형식") : QStringLiteral("지붕 형식"), true);
+        // The free roof's own roof type has no button here.
+        if (auto* box = input("roofType"))
+            for (auto* b : box->findChildren<QPushButton*>())
+                if (b->text() == QStringLiteral("독립지붕")) b->hide();
+    }
+    if (building) {
+        auto* gen = new QPushButton(QStringLiteral("From Gen"));
+        gen->setObjectName("fromgen");
+        gen->setToolTip(QStringLiteral("젠에서 건물 전체 절점을 드래그 선택한 뒤 누르십시오"));
+        QObject::connect(gen, &QPushButton::clicked, gen, [this] { fromGen(); });
+        cards().back()->layout()->addWidget(gen);
+    }
     pairs(numberRow("B", QStringLiteral("폭 B (%1 방향)").arg(axisOf(true)), QStringLiteral("m"), {0.5, 0, std::nullopt, {}}),
           numberRow("D", QStringLiteral("깊이 D (%1 방향)").arg(axisOf(false)), QStringLiteral("m"), {0.5, 0, std::nullopt, {}}));
     pairs(numberRow("zEave", QStringLiteral("처마 높이 z (지반 → 처마)"), QStringLiteral("m"), {0.5, 0, std::nullopt, {}}),
           numberRow("GL", QStringLiteral("G.L 보정"), QStringLiteral("m"), {0.1, std::nullopt, std::nullopt,
                                                                           QStringLiteral("대지 높이 − 기준 지반면")}));
     if (roof != "flat") {
-        pairs(numberRow("rise", QStringLiteral("물매 높이 h"), QStringLiteral("m"), {0.1, 0, std::nullopt, {}}),
+        const bool trough = free && p.in.freeShape == "trough";
+        pairs(numberRow("rise", trough ? QStringLiteral("골 깊이 h") : QStringLiteral("물매 높이 h"), QStringLiteral("m"),
+                        {0.1, 0, std::nullopt, {}}),
               numberRow("angle", QStringLiteral("경사각 θ"), QStringLiteral("°"), {0.5, 0, 89, {}}));
         for (const char* k : {"rise", "angle"})
             if (auto* e = qobject_cast<QLineEdit*>(input(k))) {
@@ -520,21 +558,38 @@ void WindModule::buildPanel() {
             QObject::connect(e, &QLineEdit::textEdited, e, [this](const QString&) { keepRiseAngle("rise"); });
     }
 
-    card(QStringLiteral("지붕보 (Gpe · ka)"));
-    pairs(numberRow("l", QStringLiteral("지붕보 경간 ℓ"), QStringLiteral("m"), {0.5, 0, std::nullopt, {}}),
-          numberRow("b", QStringLiteral("하중분담폭 b (골조 간격)"), QStringLiteral("m"), {0.5, 0, std::nullopt, {}}));
-    if (!(num("bSet") > 0))
-        if (auto* e = qobject_cast<QLineEdit*>(input("b"))) {
-            e->setStyleSheet(QStringLiteral("color:#a1a1aa"));
-            QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString&) {
-                e->setStyleSheet(QString());
-                setValue("bSet", 1);
-            });
-        }
-    segmentedRow("girderDir", QStringLiteral("지붕보 방향"));
-    numberRow("Aeff", QStringLiteral("유효수압면적 Aeff"), QStringLiteral("m²"), {1, 0, std::nullopt, QStringLiteral("0 = 자동 (ℓ × b)")});
-    {
-        const double theta = angleFromRise(p.in.rise, halfSpanOf(p.in.roofType, p.in.D));
+    if (free) {
+        card(QStringLiteral("지지 부재"));
+        segmentedRow("freeScope", QStringLiteral("검토 범위"), true);
+        if (p.withMembers) drawMemberCard(p);
+    }
+    if (open) {
+        card(QStringLiteral("개방 구조물 부재"));
+        auto* hint = new QLabel(QStringLiteral("WD = kz·qH·GD·CD·A (KDS 41 12 00 식 5.2-3). 부재별 선하중 kN/m → Beam Load."));
+        hint->setObjectName("memberhint");
+        hint->setWordWrap(true);
+        hint->setStyleSheet(QStringLiteral("color:#52525b"));
+        cards().back()->layout()->addWidget(hint);
+        drawMemberCard(p);
+    }
+
+    if (!open) {
+        card(free ? QStringLiteral("지붕보 (Gpe)") : QStringLiteral("지붕보 (Gpe · ka)"));
+        pairs(numberRow("l", QStringLiteral("지붕보 경간 ℓ"), QStringLiteral("m"), {0.5, 0, std::nullopt, {}}),
+              numberRow("b", QStringLiteral("하중분담폭 b (골조 간격)"), QStringLiteral("m"), {0.5, 0, std::nullopt, {}}));
+        if (!(num("bSet") > 0))
+            if (auto* e = qobject_cast<QLineEdit*>(input("b"))) {
+                e->setStyleSheet(QStringLiteral("color:#a1a1aa"));
+                QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString&) {
+                    e->setStyleSheet(QString());
+                    setValue("bSet", 1);
+                });
+            }
+        segmentedRow("girderDir", QStringLiteral("지붕보 방향"));
+        // A free roof has no cladding area factor: its net coefficients are not reduced by ka.
+        if (building)
+            numberRow("Aeff", QStringLiteral("유효수압면적 Aeff"), QStringLiteral("m²"), {1, 0, std::nullopt, QStringLiteral("0 = 자동 (ℓ × b)")});
+        const double theta = angleFromRise(p.in.rise, halfSpanOfState(getState()));
         const auto lim = WindEngine::girderLimits(p.in.B, p.in.D, theta, p.in.girderDir);
         QStringList over;
         if (p.in.l > lim.lMax + 0.005) over << QStringLiteral("ℓ ≤ %1 m (%2)").arg(q(fmt(lim.lMax, 2)), q(lim.lName));
@@ -550,7 +605,7 @@ void WindModule::buildPanel() {
 
     card(QStringLiteral("옵션"));
     segmentedRow("axisSwap", QStringLiteral("B 방향 축"), true);
-    {
+    if (building) {
         const Json mgt = st.value("mgt", Json::object());
         auto* wlc = new QCheckBox(QStringLiteral("풍직각방향 하중 반영 (5.13.1)"));
         wlc->setObjectName("in-wlc");
@@ -670,6 +725,8 @@ QDialog* WindModule::openKztWindow() {
 
 QString WindModule::previewSvg() const {
     const Prepared p = prepare(getState());
+    if (p.mode == "free") return q(freeOverviewPreviewSvg(p.in, p.layout ? &*p.layout : nullptr));
+    if (p.mode == "open" && p.layout) return q(frameOverviewSvg(*p.layout));
     const Enclosure& e = WindEngine::enclosure(p.in.enclosure);
     return q(overviewPreviewSvg(p.in, S().value("encFig", true) ? &e : nullptr));
 }
@@ -689,7 +746,12 @@ std::vector<kit::SummaryFigure> WindModule::summary() const {
     f.push_back({QStringLiteral("속도압 qH"), q(fmt(r.qH, 1)) + QStringLiteral(" N/m²"), {}});
     const Direction* x = r.dir("X");
     const Direction* y = r.dir("Y");
-    if (x && y) {
+    if (r.free) {
+        f.push_back({QStringLiteral("Gpe (β=0/180)"), q(fmt(r.free->GpeX.Gpe, 3)), q("식 " + r.free->GpeX.eq)});
+        f.push_back({QStringLiteral("Gpe (β=90)"), q(fmt(r.free->GpeY.Gpe, 3)), q("식 " + r.free->GpeY.eq)});
+    } else if (m_run.prep.mode == "open") {
+        if (r.members) f.push_back({QStringLiteral("GD X / Y"), q(fmt(r.members->GDX, 3)) + " / " + q(fmt(r.members->GDY, 3)), {}});
+    } else if (x && y) {
         f.push_back({QStringLiteral("GD X / Y"), q(fmt(x->GD.GD, 3)) + " / " + q(fmt(y->GD.GD, 3)), {}});
         f.push_back({QStringLiteral("Gpe X / Y"), q(fmt(x->Gpe.Gpe, 3)) + " / " + q(fmt(y->Gpe.Gpe, 3)), {}});
     }
@@ -716,6 +778,14 @@ void WindModule::drawResult() {
         c->parentWidget()->setObjectName("kztstale");
         c->parentWidget()->setStyleSheet(QStringLiteral("QFrame#kztstale{background:#fef3c7;border:1px solid #f59e0b;border-radius:8px}"));
         outText(q(p.kztStale), c);
+    }
+    if (r.free) {
+        drawFreeResult();
+        return;
+    }
+    if (p.mode == "open") {
+        drawOpenResult();
+        return;
     }
     if (!r.special.codes.empty()) {
         QVBoxLayout* c = outCard(QStringLiteral("이 형상은 본 모듈의 등가정적 산정 범위를 벗어납니다"));
@@ -961,6 +1031,27 @@ std::vector<kit::AppendixBlock> WindModule::appendix() const {
 std::vector<NamedSvg> WindModule::drawings() const {
     if (!m_run.ok()) return {};
     const WindResult& r = m_run.result;
+    const Layout* layout = m_run.prep.layout ? &*m_run.prep.layout : nullptr;
+    if (r.free) {
+        std::vector<NamedSvg> out{{q(freeOverviewSvg(r, layout)), QStringLiteral("독립지붕 개요도")}};
+        std::vector<int> betas{0};
+        if (r.free->freeShape == "mono") betas.push_back(180);
+        betas.push_back(90);
+        for (int beta : betas)
+            for (int st = 0; st < 2; ++st)
+                out.push_back({q(freePressureSvg(r, beta, st)),
+                               QStringLiteral("순압력 β=%1° %2").arg(beta).arg(q(r.free->stateNames[static_cast<std::size_t>(st)]))});
+        return out;
+    }
+    if (m_run.prep.mode == "open") {
+        std::vector<NamedSvg> out;
+        if (layout) {
+            out.push_back({q(frameOverviewSvg(*layout)), QStringLiteral("개방 구조물 개요도")});
+            if (r.members)
+                for (char axis : {'X', 'Y'}) out.push_back({q(frameLoadSvg(r, *layout, axis)), QStringLiteral("부재 풍하중 %1").arg(QChar(axis))});
+        }
+        return out;
+    }
     std::vector<NamedSvg> out{{q(overviewSvg(r, S().value("encFig", true))), QStringLiteral("건물 개요도")}};
     for (const auto& d : r.dirs) {
         out.push_back({q(sectionSvg(r, d.key)), QStringLiteral("단면 %1").arg(dirLabel(d.key))});

@@ -9,6 +9,8 @@
 #include "modules/wind/prep/windprep.h"
 
 class QDialog;
+class QLineEdit;
+class QLayout;
 class QVBoxLayout;
 
 namespace kesto::wind {
@@ -37,6 +39,10 @@ public:
     QDialog* openKztWindow();
     // Load-case options inside the results recompute at once.
     void setLoadOption(const std::string& key, bool on);
+    // The structure-type switch: the roof type follows (a building's own roof type comes back).
+    void switchMode(const std::string& mode);
+    // Applies a building shape read from the analysis model.
+    void applyGenShape(const Json& shape, const QString& toastText);
 
 protected:
     void buildPanel() override;
@@ -59,6 +65,20 @@ private:
     QString dirLabel(const std::string& key) const;
     void keepRiseAngle(const std::string& changed);
     void drawPlaceRows();
+    // Member blocks and layouts of open frames and of free roofs checked with their columns.
+    void drawMemberCard(const Prepared& p);
+    void memberBlock(QVBoxLayout* lay, const std::string& kind, const Prepared& p);
+    void columnLayoutBlock(QVBoxLayout* lay, const Prepared& p);
+    void beamLayoutBlock(QVBoxLayout* lay, const Prepared& p);
+    void braceLayoutBlock(QVBoxLayout* lay, const Prepared& p);
+    // A number (or text) inside a record input such as openM.col.wx.
+    QLineEdit* recordEdit(QLayout* into, const std::string& rec, const std::string& sub, const std::string& key,
+                          const QString& label, const QString& unit, const QString& placeholder = {}, bool text = false);
+    void recordSet(const std::string& rec, const std::string& sub, const std::string& key, const Json& v, bool rebuild);
+    void fromGen();
+    void drawFreeResult();
+    void drawOpenResult();
+    void drawMemberResult(bool figures);
     void drawDynamicCard();
     void drawLoadCaseCard();
     void drawDirectionTable();

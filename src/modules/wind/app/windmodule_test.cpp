@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,156 @@ TEST_F(WindScreen, ReportRenders) {
     }
 }
 
+
+// ---------------------------------------------------------------------------------------------
+// Free roofs and open frames
+
+void clickOption(WindModule* w, const char* key, const QString& label) {
+    QWidget* box = w->input(key);
+    ASSERT_TRUE(box) << key;
+    QPushButton* hit = nullptr;
+    for (auto* b : box->findChildren<QPushButton*>())
+        if (b->text() == label) hit = b;
+    ASSERT_TRUE(hit) << key << " " << label.toStdString();
+    hit->click();
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+QStringList cardTitles(WindModule* w) {
+    QStringList t;
+    // A card's number and title are separate labels.
+    for (QFrame* c : w->cards())
+        if (auto* l = c->findChild<QLabel*>("kitcardtitle")) t << l->text();
+    return t;
+}
+
+// A user switches an existing building to a free roof and back: the shared inputs stay, the
+// building's roof type comes back, and each type shows its own cards.
+TEST_F(WindScreen, SwitchToFreeRoofAndBack) {
+    Mounted m = mountWind();
+    WindModule* w = m.wind();
+    w->setState(Json{{"B", 24}, {"D", 12}, {"zEave", 7}, {"GL", 0.5}, {"sido", "광역시"}, {"sigun", "부산"}, {"roofType", "gable"}, {"rise", 1.5}});
+    QApplication::processEvents();
+    clickOption(w, "mode", "독립지붕");
+    Json S = w->getState();
+    EXPECT_EQ(S["mode"], "free");
+    EXPECT_EQ(S["roofType"], "free");
+    for (const char* k : {"B", "D", "zEave", "GL", "rise"}) EXPECT_EQ(S[k], w->S()[k]);
+    EXPECT_DOUBLE_EQ(S["B"].get<double>(), 24);
+    EXPECT_DOUBLE_EQ(S["D"].get<double>(), 12);
+    EXPECT_DOUBLE_EQ(S["zEave"].get<double>(), 7);
+    EXPECT_EQ(S["sigun"], "부산");
+    // θ follows the free roof's half-span (mono: the whole depth).
+    EXPECT_NEAR(S["angle"].get<double>(), std::round(std::atan(1.5 / 12) * 180 / M_PI * 100) / 100, 1e-9);
+    EXPECT_EQ(w->input("enclosure"), nullptr) << "no enclosure card on a free roof";
+    EXPECT_EQ(w->root().inputPanel()->findChild<QPushButton*>("fromgen"), nullptr);
+    const QStringList freeCards = cardTitles(w);
+    // The girder card of a free roof has no area factor ka (titles are typeset: Gpe → G<sub>pe</sub>).
+    EXPECT_EQ(freeCards.filter("지붕보").size(), 1) << freeCards.join(",").toStdString();
+    EXPECT_FALSE(freeCards.filter("지붕보").join("").contains("ka")) << freeCards.join(",").toStdString();
+    EXPECT_TRUE(freeCards.contains("지지 부재"));
+    // A trough names its rise as the valley depth.
+    clickOption(w, "freeShape", "골지붕 (∨)");
+    ASSERT_TRUE(w->row("rise"));
+    EXPECT_TRUE(w->row("rise")->findChild<QLabel*>("rowlabel")->text().contains("골 깊이 h"));
+
+    clickOption(w, "mode", "건축물 (벽·지붕)");
+    S = w->getState();
+    EXPECT_EQ(S["mode"], "building");
+    EXPECT_EQ(S["roofType"], "gable");
+    EXPECT_DOUBLE_EQ(S["B"].get<double>(), 24);
+    EXPECT_DOUBLE_EQ(S["zEave"].get<double>(), 7);
+    EXPECT_DOUBLE_EQ(S["rise"].get<double>(), 1.5);
+    EXPECT_DOUBLE_EQ(S["angle"].get<double>(), 14.04);
+    EXPECT_EQ(S["sigun"], "부산");
+    EXPECT_TRUE(w->input("enclosure"));
+    EXPECT_TRUE(w->root().inputPanel()->findChild<QPushButton*>("fromgen"));
+    w->calc();
+    EXPECT_TRUE(w->hasResult()) << w->lastToast().toStdString();
+}
+
+// A saved free roof or open frame opens as itself, from a file and from the stored record at start.
+TEST_F(WindScreen, FreeAndOpenRecordsLoadAsThemselves) {
+    for (const char* mode : {"free", "open"}) {
+        Mounted m = mountWind();
+        WindModule* w = m.wind();
+        w->setState(Json{{"mode", mode}, {"roofType", std::string(mode) == "free" ? "free" : "mono"}, {"freeShape", "trough"},
+                         {"flow", "obs"}, {"freeScope", "legs"}});
+        Json S = w->getState();
+        EXPECT_EQ(S["mode"], mode);
+        EXPECT_EQ(S["roofType"], std::string(mode) == "free" ? "free" : "mono");
+        EXPECT_EQ(S["freeShape"], "trough");
+        EXPECT_EQ(S["flow"], "obs");
+        EXPECT_EQ(S["freeScope"], "legs");
+    }
+    SettingsStore::instance().set(kSettingsKey, R"({"ver": 17, "mode": "free", "roofType": "free", "freeShape": "gable"})");
+    Mounted m = mountWind();
+    EXPECT_EQ(m.wind()->getState()["mode"], "free");
+    EXPECT_EQ(m.wind()->getState()["roofType"], "free");
+    EXPECT_EQ(m.wind()->getState()["freeShape"], "gable");
+}
+
+// The open frame's member card: a section sets its CD, a typed CD stays with 직접입력, the load height
+// shows its automatic value, and there is no roof girder, enclosure or From Gen.
+TEST_F(WindScreen, OpenFrameMemberInputs) {
+    Mounted m = mountWind();
+    WindModule* w = m.wind();
+    w->setState(Json{{"mode", "open"}, {"roofType", "gable"}, {"zEave", 6}, {"rise", 2}});
+    QApplication::processEvents();
+    QWidget* panel = w->root().inputPanel();
+    EXPECT_EQ(w->input("l"), nullptr);
+    EXPECT_EQ(w->input("enclosure"), nullptr);
+    EXPECT_EQ(panel->findChild<QPushButton*>("fromgen"), nullptr);
+    EXPECT_TRUE(cardTitles(w).contains("개방 구조물 부재"));
+    for (const char* name : {"member-col", "member-beam", "member-brace", "in-colN-mode", "in-bmN-mode", "in-brN-mode"})
+        EXPECT_TRUE(panel->findChild<QWidget*>(name)) << name;
+    auto* shape = panel->findChild<QComboBox*>("in-openM-beam-shape");
+    ASSERT_TRUE(shape);
+    shape->setCurrentIndex(shape->findData("ㄷ형강"));
+    EXPECT_DOUBLE_EQ(w->S()["openM"]["beam"]["CD"].get<double>(), 2.6);
+    type(panel->findChild<QLineEdit*>("in-openM-beam-CD"), "1.75");
+    shape->setCurrentIndex(shape->findData("직접입력"));
+    EXPECT_DOUBLE_EQ(w->S()["openM"]["beam"]["CD"].get<double>(), 1.75);
+    EXPECT_EQ(w->S()["openM"]["beam"]["shape"], "직접입력");
+    // Beams load at the mid-height of the roof, columns and braces at the eave.
+    EXPECT_EQ(panel->findChild<QLineEdit*>("in-openM-beam-z")->placeholderText(), "자동 7.00");
+    EXPECT_EQ(panel->findChild<QLineEdit*>("in-openM-col-z")->placeholderText(), "자동 6.00");
+    type(panel->findChild<QLineEdit*>("in-openM-col-wx"), "300");
+    EXPECT_DOUBLE_EQ(w->S()["openM"]["col"]["wx"].get<double>(), 300);
+}
+
+// Runs of both types draw their own result cards; a blocked member card refuses the report.
+TEST_F(WindScreen, FreeAndOpenResults) {
+    Mounted m = mountWind();
+    WindModule* w = m.wind();
+    Json free{{"mode", "free"}, {"freeShape", "mono"}, {"freeScope", "legs"}, {"B", 20}, {"D", 8}, {"zEave", 5}, {"rise", 0.7},
+              {"l", 8}, {"b", 5}, {"bSet", 1}, {"nR0mode", "none"}};
+    free["openM"] = w->getState()["openM"];
+    free["openM"]["col"]["wx"] = 300;
+    free["openM"]["col"]["wy"] = 300;
+    w->setState(free);
+    w->calc();
+    ASSERT_TRUE(w->hasResult()) << w->lastToast().toStdString();
+    for (const char* card : {"freeoverview", "freepressure", "beta90table", "membercard", "freeshear"})
+        EXPECT_TRUE(has(w->outputBody(), card)) << card;
+    EXPECT_FALSE(has(w->outputBody(), "facecases"));
+
+    Json open{{"mode", "open"}, {"roofType", "flat"}, {"B", 20}, {"D", 10}, {"zEave", 6}, {"b", 5}};
+    open["openM"] = free["openM"];
+    w->setState(open);
+    w->calc();
+    ASSERT_TRUE(w->hasResult()) << w->lastToast().toStdString();
+    for (const char* card : {"frameoverview", "membercard", "membertable", "membershear"}) EXPECT_TRUE(has(w->outputBody(), card)) << card;
+    EXPECT_EQ(w->run().prep.layout->columns.size(), 12u);
+
+    open["openM"]["col"]["on"] = false;
+    w->setState(open);
+    w->calc();
+    EXPECT_FALSE(w->hasResult());
+    EXPECT_EQ(w->canReport().msg, "확인 사항을 먼저 해결하세요. 계산서를 만들 수 없습니다");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The program on the examples
 
@@ -263,8 +414,14 @@ TEST(WindExamples, CalcAndReport) {
         const char* file;
         const char* roof;
         double Vo;
+        bool faces;    // a building: face load cases
+        bool members;  // member loads
     };
-    const Case cases[] = {{"wind.json", "gable", 30}, {"wind-office-flat.json", "flat", 28}, {"wind-partial.json", "gable", 42}};
+    const Case cases[] = {{"wind.json", "gable", 30, true, false},
+                          {"wind-office-flat.json", "flat", 28, true, false},
+                          {"wind-partial.json", "gable", 42, true, false},
+                          {"wind-canopy.json", "free", 30, false, true},
+                          {"wind-open-frame.json", "flat", 32, false, true}};
     for (const auto& c : cases) {
         const std::string file = (dir / c.file).string();
         std::string out;
@@ -274,7 +431,8 @@ TEST(WindExamples, CalcAndReport) {
         EXPECT_EQ(r["roofType"], c.roof);
         EXPECT_DOUBLE_EQ(r["Vo"].get<double>(), c.Vo);
         EXPECT_GT(r["qH"].get<double>(), 0);
-        EXPECT_TRUE(r.contains("loadCases"));
+        EXPECT_EQ(r.contains("loadCases"), c.faces) << c.file;
+        EXPECT_EQ(r.contains("members") && r["members"].is_object() && !r["members"]["rows"].empty(), c.members) << c.file;
         const std::string pdf = (tmp / (std::string(c.file) + ".pdf")).string();
         ASSERT_EQ(runProgram("report '" + file + "' -o '" + pdf + "'", &out), 0) << c.file << "\n" << out;
         EXPECT_GT(std::filesystem::file_size(pdf), 10000u);
