@@ -7,6 +7,8 @@
 //   kesto-mapisim [--port N] [--fixture FILE] [--key KEY] [--exit-on-eof]
 //
 // The first line on stdout is "PORT <n>". The API is served both at the root and under "/gen".
+// Control: /_sim/fault, /_sim/clear, /_sim/model, /_sim/log, /_sim/units, /_sim/load, /_sim/select,
+// /_sim/quit.
 #include <httplib.h>
 
 #include <atomic>
@@ -135,6 +137,19 @@ public:
                 Json u = Json::parse(r.body, nullptr, false);
                 if (!u.is_object()) return Json{{"ok", false}};
                 return Json{{"ok", changeUnits(u)}};
+            });
+        });
+        // Replaces the model (and the selection when given) by another fixture's, so that one running
+        // simulator can serve tests that each need their own model.
+        svr.Post("/_sim/load", [this](const httplib::Request& r, httplib::Response& res) {
+            control(res, [&] {
+                Json f = Json::parse(r.body, nullptr, false);
+                if (!f.is_object() || !f.contains("db") || !f["db"].is_object()) return Json{{"ok", false}};
+                m_db = f["db"];
+                if (f.contains("select") && f["select"].is_object()) m_select = f["select"];
+                m_analyzed = false;
+                m_designed.clear();
+                return Json{{"ok", true}};
             });
         });
         svr.Post("/_sim/select", [this](const httplib::Request& r, httplib::Response& res) {

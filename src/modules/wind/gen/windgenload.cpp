@@ -25,8 +25,13 @@ std::string fixed(double v, int decimals) {
     return s;
 }
 
+// Turn of o→a→b; a turn within rounding noise of straight counts as straight, so that nodes
+// along a sloped edge (coordinates that went through decimal text) are not kept as corners.
 double cross(const HullPoint& o, const HullPoint& a, const HullPoint& b) {
-    return (a.u - o.u) * (b.v - o.v) - (a.v - o.v) * (b.u - o.u);
+    const double du1 = a.u - o.u, dv1 = a.v - o.v, du2 = b.u - o.u, dv2 = b.v - o.v;
+    const double c = du1 * dv2 - dv1 * du2;
+    const double scale = std::hypot(du1, dv1) * std::hypot(du2, dv2);
+    return std::abs(c) <= 1e-9 * scale ? 0 : c;
 }
 
 std::vector<long long> ids(const std::vector<HullPoint>& pts) {
