@@ -1,4 +1,5 @@
 #include "modules/wind/report/windreport.h"
+#include "modules/wind/report/windreportparts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,53 +13,29 @@
 
 namespace kesto::wind {
 
-namespace {
+// ---- pieces every structure type shares (windreportparts.h)
 
-using Blocks = std::vector<ReportKit::Block>;
-
-// Width of the summary's paired drawings, within the A4 body.
-constexpr double kSummaryWidth = 660;
+namespace rep {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 QString F(double v, int d) { return q(fmt(v, d)); }
-// A signed value: "+" before values that do not print as zero.
 QString S(double v, int d) {
     const Cell c = cell(v, d);
     return c.sign > 0 ? QStringLiteral("+") + q(c.text) : q(c.text);
 }
-// A value inside a substituted formula: negative values in brackets.
 QString P(double v, int d) {
     const QString t = F(v, d);
     return t.startsWith(u'-') ? QStringLiteral("(%1)").arg(t) : t;
 }
-QString pair(const Pair& p, int d) { return F(p[0], d) + QStringLiteral(" / ") + F(p[1], d); }
-QString list(const std::vector<double>& v, int d) {
-    QStringList out;
-    for (double x : v) out << F(x, d);
-    return out.isEmpty() ? QStringLiteral("-") : out.join(QStringLiteral(", "));
-}
-
-std::string str(const Json& S, const char* key, const std::string& dflt = {}) {
+std::string str(const Json& S, const char* key, const std::string& dflt) {
     auto it = S.find(key);
     return it != S.end() && it->is_string() ? it->get<std::string>() : dflt;
 }
-
-// ---- figures (SVG text from the figure builders)
-
-namespace figs {
-QString overview(const WindReportInput& in) {
-    auto it = in.state.find("encFig");
-    const bool encFig = it == in.state.end() || !it->is_boolean() || it->get<bool>();
-    return QString::fromStdString(overviewSvg(*in.result, encFig));
+QString esc(const QString& s) { return s.toHtmlEscaped(); }
+void append(Blocks& to, Blocks from) {
+    for (auto& b : from) to.push_back(std::move(b));
 }
-QString heightProfile(const WindReportInput& in, const Direction& d) {
-    return QString::fromStdString(heightProfileSvg(*in.result, d.key));
-}
-QString section(const WindReportInput& in, const Direction& d) { return QString::fromStdString(sectionSvg(*in.result, d.key)); }
-QString loadCase(const WindReportInput& in, const std::string& name) {
-    const LoadCase* c = in.cases ? in.cases->env.find(name) : nullptr;
-    return c ? QString::fromStdString(faceCaseSvg(*in.result, *c)) : QString();
-}
+QString sectionTitle(const QString& ko, const QString& en) { return QStringLiteral("%1 (%2)").arg(ko, en); }
 
 // Figures set side by side in one drawing, each scaled to its share of `width` (never enlarged), so
 // the two-page summary holds them. Drawings without a usable size are left out.
@@ -106,6 +83,325 @@ QString combine(const std::vector<QString>& svgs, double width) {
     return QString::fromStdString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + n(width) + "\" height=\"" + n(H) +
                                   "\" viewBox=\"0 0 " + n(width) + " " + n(H) + "\">" + out + "</svg>");
 }
+
+QString placeText(const WindReportInput& in) {
+    if (in.prep) return q(in.prep->place);
+    if (str(in.state, "voMode", "region") == "direct") return QStringLiteral("직접입력");
+    const QString place = q(str(in.state, "sido") + " " + str(in.state, "sigun")).trimmed();
+    return place.isEmpty() ? QStringLiteral("-") : place;
+}
+
+QString iwLabel(const WindReportInput& in) {
+    const std::string g = str(in.state, "IwGrade", "1");
+    for (const Importance& i : WindEngine::IW())
+        if (i.grade == g) return q(i.label);
+    return {};
+}
+
+QString nDsource(const WindResult& r) {
+    return r.nDsource.empty() ? QStringLiteral("약산식 1/(0.02H)") : q(r.nDsource);
+}
+QString nDverdict(const WindResult& r) {
+    return r.rigid ? QStringLiteral("nD > 1.0 Hz → 강체구조물 판정 (KDS 41 12 00 5.6.2)")
+                   : QStringLiteral("≤ 1 Hz → 유연구조물 (KDS 41 12 00 5.6.1) 검토 필요");
+}
+
+
+namespace {
+bool risePlus(const WindResult& r) { return !(r.roofType == "free" && r.freeShape == "trough"); }
+}  // namespace
+
+QString hFormula(const WindResult& r) {
+    return risePlus(r) ? QStringLiteral("(z+G.L) + h/2") : QStringLiteral("(z+G.L) − h/2");
+}
+QString kzrFormula(const WindResult& r) {
+    if (r.H <= r.rg.zb)
+        return QStringLiteral("H = %1 m ≤ zb = %2 m → Kzr = %3").arg(F(r.H, 2), F(r.rg.zb, 0), F(r.rg.low, 2));
+    return QStringLiteral("%1·H^α = %1 × %2^%3").arg(F(r.rg.coef, 2), F(r.H, 2), F(r.rg.alpha, 2));
+}
+QString vhFormula(const WindResult& r) {
+    return QStringLiteral("Vo·KD·Kzr·Kzt·Iw = %1 × %2 × %3 × %4 × %5")
+        .arg(F(r.Vo, 1), F(r.KD, 2), F(r.KzrH, 3), F(r.Kzt, 3), F(r.Iw, 2));
+}
+QString qhFormula(const WindResult& r) {
+    return QStringLiteral("0.5·ρ·VH² = 0.5 × 1.225 × ") + F(r.VH, 2) + QStringLiteral("²");
+}
+
+ReportKit::Block summaryBox(ReportKit& kit, const QString& sub, const std::vector<std::pair<QString, QString>>& items) {
+    QString html = QStringLiteral(
+                       "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"5\" border=\"1\" "
+                       "style=\"border-collapse:collapse;border-color:#111111\">"
+                       "<tr><td colspan=\"%1\" bgcolor=\"#f1f1f1\"><b>DESIGN SUMMARY</b>"
+                       "&nbsp;&nbsp;<span style=\"font-size:10px;color:#555555\">%2</span></td></tr><tr>")
+                       .arg(items.size())
+                       .arg(esc(sub));
+    for (const auto& [label, v] : items)
+        html += QStringLiteral("<td align=\"center\"><span style=\"font-size:10px;color:#555555\">%1</span><br/>"
+                               "<span style=\"font-size:15px;font-weight:bold\">%2</span></td>")
+                    .arg(esc(label), esc(v));
+    html += QStringLiteral("</tr></table>");
+    return kit.html(html);
+}
+
+std::vector<ReportKvRow> designConditions(const WindReportInput& in, const QString& type, const std::vector<ReportKvRow>& typeRows) {
+    const WindResult& r = *in.result;
+    std::vector<ReportKvRow> rows;
+    rows.push_back({QStringLiteral("구조 형식"), type, {}});
+    for (const ReportKvRow& t : typeRows) rows.push_back(t);
+    rows.push_back({QStringLiteral("지역 / 기본풍속 Vo (m/s)"), placeText(in) + QStringLiteral(" / ") + F(r.Vo, 1),
+                    QStringLiteral("KDS 41 12 00 그림 5.5-1 (재현기간 500년)")});
+    rows.push_back({QStringLiteral("지표면조도구분"), q(r.R),
+                    QStringLiteral("α = %1, zb = %2 m, Zg = %3 m").arg(F(r.rg.alpha, 2), F(r.rg.zb, 0), F(r.rg.Zg, 0))});
+    rows.push_back({QStringLiteral("중요도계수 Iw"), F(r.Iw, 2), iwLabel(in)});
+    const QString kztNote = in.prep && !in.prep->kztDerivation.empty() ? q(in.prep->kztDerivation)
+                                                                       : QStringLiteral("KDS 41 12 00 5.5.5");
+    rows.push_back({QStringLiteral("지형계수 Kzt"), F(r.Kzt, 3), kztNote});
+    rows.push_back({QStringLiteral("풍향계수 KD"), F(r.KD, 2), QStringLiteral("KDS 41 12 00 5.5.3")});
+    QString nd = nDsource(r) + QStringLiteral(" · ") + nDverdict(r);
+    if (in.prep && in.prep->nd.folded) nd += QStringLiteral(" · 약산식 %1종 동일").arg(in.prep->nd.count);
+    rows.push_back({QStringLiteral("고유진동수 nD (Hz)"), F(r.nD, 3), nd});
+    if (str(in.state, "nDmode") == "asce_w") {
+        const double Cw = in.prep ? in.prep->nd.Cw : shearWallCw(in.state.value("cw", Json::object()), r.H);
+        rows.push_back({QStringLiteral("전단벽 계수 Cw"), F(Cw, 3), QStringLiteral("ASCE 7-16 식 26.11-5")});
+    }
+    return rows;
+}
+
+std::vector<ReportKvRow> geometryRows(const WindResult& r, const QString& roofNote, const QString& hLabel) {
+    std::vector<ReportKvRow> rows;
+    rows.push_back({QStringLiteral("폭 B"), F(r.B, 2) + QStringLiteral(" m"), QStringLiteral("용마루 방향")});
+    rows.push_back({QStringLiteral("깊이 D"), F(r.D, 2) + QStringLiteral(" m"), QStringLiteral("용마루 직각방향")});
+    rows.push_back({QStringLiteral("처마높이 z / G.L 보정"),
+                    F(r.zEave, 2) + QStringLiteral(" m / ") + F(r.GL, 2) + QStringLiteral(" m"),
+                    QStringLiteral("z + G.L = %1 m").arg(F(r.zE, 2))});
+    rows.push_back({hLabel + QStringLiteral(" / 경사각 θ"), F(r.rise, 3) + QStringLiteral(" m / ") + F(r.theta, 2) + QStringLiteral("°"),
+                    roofNote});
+    rows.push_back({QStringLiteral("기준높이 H"), F(r.H, 2) + QStringLiteral(" m"), hFormula(r)});
+    return rows;
+}
+
+Blocks sectionVelocity(ReportKit& kit, const WindResult& r) {
+    return {kit.H2(sectionTitle(QStringLiteral("3. 설계풍속 · 속도압"), QStringLiteral("Velocity Pressure")),
+                   QStringLiteral("KDS 41 12 00 5.5")),
+            kit.kv({{QStringLiteral("고도분포계수 Kzr(H)"), F(r.KzrH, 3), kzrFormula(r) + QStringLiteral(" (표 5.5-2)")},
+                    {QStringLiteral("설계풍속 VH (m/s)"), F(r.VH, 2), vhFormula(r) + QStringLiteral(" (식 5.5-2)")},
+                    {QStringLiteral("설계속도압 qH (N/m²)"), F(r.qH, 1) + QStringLiteral(" (") + F(r.qH / 1000, 3) + QStringLiteral(" kN/m²)"),
+                     qhFormula(r) + QStringLiteral(" (식 5.5-1)")}})};
+}
+
+std::vector<QStringList> gdTable(const std::vector<GdColumn>& cols) {
+    QStringList head{QStringLiteral("항목")};
+    for (const GdColumn& c : cols) head << c.label;
+    std::vector<QStringList> t{head << QStringLiteral("산정식")};
+    auto row = [&](const QString& name, auto get, int d, const QString& formula) {
+        QStringList l{name};
+        for (const GdColumn& c : cols) l << F(get(c), d);
+        t.push_back(l << formula);
+    };
+    row(QStringLiteral("풍직각방향 폭 B (m)"), [](const GdColumn& c) { return c.Bw; }, 2, QStringLiteral("-"));
+    row(QStringLiteral("IH"), [](const GdColumn& c) { return c.g->IH; }, 4, QStringLiteral("0.1·(max(H, zb)/Zg)^(−α−0.05)"));
+    row(QStringLiteral("γD"), [](const GdColumn& c) { return c.g->gammaD; }, 4, QStringLiteral("(3 + 3α)/(2 + α)·IH"));
+    row(QStringLiteral("LH (m)"), [](const GdColumn& c) { return c.g->LH; }, 2, QStringLiteral("H > 30 m: 100·√(H/30), 그 외 100"));
+    row(QStringLiteral("k"), [](const GdColumn& c) { return c.g->k; }, 2, QStringLiteral("H ≥ B: 0.33, H < B: −0.33"));
+    row(QStringLiteral("BD"), [](const GdColumn& c) { return c.g->BD; }, 4,
+        QStringLiteral("1 − 1/[1 + 5.1·(LH/√(H·B))^1.3·(B/H)^k]^(1/3)"));
+    row(QStringLiteral("GD"), [](const GdColumn& c) { return c.g->GD; }, 3, QStringLiteral("1 + 4·γD·√BD (식 5.6-2)"));
+    return t;
+}
+
+namespace {
+QString resonanceVerdict(const GustGpe& g) {
+    if (!g.hasNR0) return QStringLiteral("공진 미고려 (전제)");
+    return g.resonant ? QStringLiteral("공진 고려") : QStringLiteral("공진 미고려");
+}
+}  // namespace
+
+std::vector<QStringList> gpeTable(const std::vector<GpeColumn>& cols) {
+    QStringList head{QStringLiteral("항목")};
+    for (const GpeColumn& c : cols) head << c.label;
+    std::vector<QStringList> t{head << QStringLiteral("산정식")};
+    auto row = [&](const QString& name, auto cellOf, const QString& formula) {
+        QStringList l{name};
+        for (const GpeColumn& c : cols) l << cellOf(*c.g);
+        t.push_back(l << formula);
+    };
+    row(QStringLiteral("지붕보 ℓ / b (m)"), [](const GustGpe& g) { return F(g.l, 2) + QStringLiteral(" / ") + F(g.b, 2); },
+        QStringLiteral("ℓ = 지붕보 경간, b = 하중분담폭"));
+    row(QStringLiteral("rpe"), [](const GustGpe& g) { return F(g.rpe, 4); }, QStringLiteral("2.2·IH² + 0.19"));
+    row(QStringLiteral("Bpe1"), [](const GustGpe& g) { return F(g.Bpe1, 4); }, QStringLiteral("0.36/[(ℓ/H)^0.84·(b/H)^0.09]"));
+    row(QStringLiteral("Bpe2"), [](const GustGpe& g) { return F(g.Bpe2, 4); }, QStringLiteral("0.5·(b/H)^0.03/(ℓ/H)^0.49"));
+    row(QStringLiteral("Bpe 적용"),
+        [](const GustGpe& g) {
+            return F(g.Bpe, 4) + (g.orient == "perp" ? QStringLiteral(" (Bpe2 · 지붕보 직각)") : QStringLiteral(" (Bpe1 · 지붕보 평행)"));
+        },
+        QStringLiteral("지붕보 방향별"));
+    row(QStringLiteral("지붕보 고유진동수 nR0 / 기준 1.3·VH/H"),
+        [](const GustGpe& g) {
+            const QString n = g.hasNR0 ? F(g.nR0, 3) : QStringLiteral("-");
+            return n + QStringLiteral(" / ") + F(g.nLim, 3) + QStringLiteral(" Hz · ") + resonanceVerdict(g);
+        },
+        QStringLiteral("식 5.6-4"));
+    const bool anyResonant = std::any_of(cols.begin(), cols.end(), [](const GpeColumn& c) { return c.g->resonant; });
+    if (anyResonant) {
+        row(QStringLiteral("n*"), [](const GustGpe& g) { return g.hasNR0 ? F(g.nStar, 3) : QStringLiteral("-"); },
+            QStringLiteral("nR0·H/VH"));
+        row(QStringLiteral("gpe"), [](const GustGpe& g) { return g.resonant ? F(g.gpe, 3) : QStringLiteral("-"); },
+            QStringLiteral("√(2·ln(600·nR0) + 1.2)"));
+        row(QStringLiteral("Rpe"), [](const GustGpe& g) { return g.resonant ? F(g.Rpe, 4) : QStringLiteral("-"); },
+            QStringLiteral("평행: Rpe1, 직각: Rpe2"));
+    }
+    row(QStringLiteral("Gpe"), [](const GustGpe& g) { return F(g.Gpe, 3) + QStringLiteral(" (식 ") + q(g.eq) + QStringLiteral(")"); },
+        anyResonant ? QStringLiteral("식 5.6-5: 1 + 4·rpe·√Bpe, 식 5.6-6: 1 + gpe·rpe·√(Bpe + Rpe)")
+                    : QStringLiteral("1 + 4·rpe·√Bpe"));
+    return t;
+}
+
+QString gpeNote(const WindResult& r, const std::vector<GpeColumn>& cols) {
+    const auto lim = WindEngine::girderLimits(r.B, r.D, r.theta, r.girderDir);
+    QString size = QStringLiteral("지붕 크기: 폭 B %1 m × 지붕면 길이 D/cosθ %2 m (지붕보 %3)")
+                       .arg(F(r.B, 2), F(lim.rl, 2), r.girderDir == "B" ? QStringLiteral("B 방향") : QStringLiteral("D 방향"));
+    if (std::any_of(cols.begin(), cols.end(), [](const GpeColumn& c) { return !c.g->hasNR0; }))
+        size += QStringLiteral("\nnR0 미지정. 공진 미고려 조건(식 5.6-4, nR0 ≥ 1.3·VH/H) 충족을 전제로 식 5.6-5 적용.");
+    return size;
+}
+
+std::vector<kit::KeyFigure> keyFigures(const WindReportInput& in, const std::vector<kit::KeyFigure>& gust) {
+    const WindResult& r = *in.result;
+    std::vector<kit::KeyFigure> out{
+        {QStringLiteral("설계풍속 VH"), F(r.VH, 2) + QStringLiteral(" m/s"), QStringLiteral("Vo·KD·Kzr·Kzt·Iw")},
+        {QStringLiteral("설계속도압 qH"), F(r.qH / 1000, 3) + QStringLiteral(" kN/m²"), F(r.qH, 1) + QStringLiteral(" N/m²")},
+        {QStringLiteral("기본풍속 Vo"), F(r.Vo, 1) + QStringLiteral(" m/s"), placeText(in)},
+        {QStringLiteral("기준높이 H"), F(r.H, 2) + QStringLiteral(" m"), hFormula(r)},
+        {QStringLiteral("고도분포계수 Kzr"), F(r.KzrH, 3), QStringLiteral("지표면조도 ") + q(r.R)}};
+    for (const kit::KeyFigure& g : gust) out.push_back(g);
+    out.push_back({QStringLiteral("고유진동수 nD"), F(r.nD, 3) + QStringLiteral(" Hz"), r.rigid ? QStringLiteral("강체") : QStringLiteral("유연")});
+    return out;
+}
+
+kit::AppendixItem head(const QString& t) { return {true, t.toStdString(), "", ""}; }
+kit::AppendixItem step(const QString& label, const QString& expr, const QString& result) {
+    return {false, label.toStdString(), expr.toStdString(), result.toStdString()};
+}
+
+Items velocityBlock(const WindReportInput& in) {
+    const WindResult& r = *in.result;
+    Items b{head(QStringLiteral("1. 설계풍속·속도압 (KDS 41 12 00 5.5)"))};
+    const QString sign = risePlus(r) ? QStringLiteral("+") : QStringLiteral("−");
+    b.push_back(step(QStringLiteral("기준높이 H"),
+                     r.rise > 0 ? QStringLiteral("(z + G.L) %1 h/2 = (%2 + %3) %1 %4/2").arg(sign, F(r.zEave, 2), P(r.GL, 2), F(r.rise, 3))
+                                : QStringLiteral("z + G.L = %1 + %2").arg(F(r.zEave, 2), P(r.GL, 2)),
+                     F(r.H, 2) + QStringLiteral(" m")));
+    b.push_back(step(QStringLiteral("고도분포계수 Kzr(H)"), kzrFormula(r), F(r.KzrH, 3)));
+    b.push_back(step(QStringLiteral("설계풍속 VH"), vhFormula(r), F(r.VH, 2) + QStringLiteral(" m/s")));
+    b.push_back(step(QStringLiteral("설계속도압 qH"), qhFormula(r), F(r.qH, 1) + QStringLiteral(" N/m²")));
+    const double hh = std::max(r.H, r.rg.zb);
+    b.push_back(step(QStringLiteral("난류강도 IH"),
+                     QStringLiteral("0.1·(max(H, zb)/Zg)^(−α−0.05) = 0.1 × (%1/%2)^(−%3)").arg(F(hh, 2), F(r.rg.Zg, 0), F(r.rg.alpha + 0.05, 2)),
+                     F(WindEngine::IH(r.H, r.R), 4)));
+    const std::string mode = str(in.state, "nDmode", "auto");
+    QString expr;
+    if (mode == "input" && r.nDsource == "직접 입력") expr = QStringLiteral("직접 입력");
+    else if (mode == "auto" || r.nDsource.empty()) expr = QStringLiteral("1/(0.02·H) = 1/(0.02 × %1)").arg(F(r.H, 2));
+    else if (mode == "rc") expr = QStringLiteral("1/(0.015·H) = 1/(0.015 × %1)").arg(F(r.H, 2));
+    else if (mode == "ellis") expr = QStringLiteral("46/H = 46/%1").arg(F(r.H, 2));
+    else if (mode == "asce_s") expr = QStringLiteral("8.58/H^0.8 = 8.58/%1^0.8").arg(F(r.H, 2));
+    else if (mode == "asce_c") expr = QStringLiteral("14.93/H^0.9 = 14.93/%1^0.9").arg(F(r.H, 2));
+    else if (mode == "asce_o") expr = QStringLiteral("22.86/H = 22.86/%1").arg(F(r.H, 2));
+    else expr = nDsource(r);
+    b.push_back(step(QStringLiteral("고유진동수 nD"), expr,
+                     F(r.nD, 3) + QStringLiteral(" Hz · ") + (r.rigid ? QStringLiteral("강체") : QStringLiteral("유연"))));
+    return b;
+}
+
+void gdSteps(Items& b, const WindResult& r, double Bw, const GustGD& g) {
+    const double a = r.rg.alpha;
+    b.push_back(step(QStringLiteral("γD"), QStringLiteral("(3 + 3α)/(2 + α)·IH = (3 + 3 × %1)/(2 + %1) × %2").arg(F(a, 2), F(g.IH, 4)),
+                     F(g.gammaD, 4)));
+    b.push_back(step(QStringLiteral("LH"),
+                     r.H > 30 ? QStringLiteral("100·√(H/30) = 100 × √(%1/30)").arg(F(r.H, 2))
+                              : QStringLiteral("H = %1 m ≤ 30 m → 100").arg(F(r.H, 2)),
+                     F(g.LH, 2) + QStringLiteral(" m")));
+    b.push_back(step(QStringLiteral("k"),
+                     QStringLiteral("H = %1 m %2 B = %3 m").arg(F(r.H, 2), r.H >= Bw ? QStringLiteral("≥") : QStringLiteral("<"), F(Bw, 2)),
+                     F(g.k, 2)));
+    b.push_back(step(QStringLiteral("BD"),
+                     QStringLiteral("1 − 1/[1 + 5.1 × (%1/√(%2 × %3))^1.3 × (%3/%2)^%4]^(1/3)").arg(F(g.LH, 2), F(r.H, 2), F(Bw, 2), P(g.k, 2)),
+                     F(g.BD, 4)));
+    b.push_back(step(QStringLiteral("GD (식 5.6-2)"), QStringLiteral("1 + 4·γD·√BD = 1 + 4 × %1 × √%2").arg(F(g.gammaD, 4), F(g.BD, 4)),
+                     F(g.GD, 3)));
+}
+
+void gpeSteps(Items& b, const WindResult& r, const GustGpe& p) {
+    b.push_back(step(QStringLiteral("rpe"), QStringLiteral("2.2·IH² + 0.19 = 2.2 × ") + F(p.IH, 4) + QStringLiteral("² + 0.19"), F(p.rpe, 4)));
+    const bool perp = p.orient == "perp";
+    if (perp)
+        b.push_back(step(QStringLiteral("Bpe = Bpe2 (지붕보 직각)"),
+                         QStringLiteral("0.5·(b/H)^0.03/(ℓ/H)^0.49 = 0.5 × (%1/%2)^0.03 / (%3/%2)^0.49").arg(F(p.b, 2), F(p.H, 2), F(p.l, 2)),
+                         F(p.Bpe, 4)));
+    else
+        b.push_back(step(QStringLiteral("Bpe = Bpe1 (지붕보 평행)"),
+                         QStringLiteral("0.36/[(ℓ/H)^0.84·(b/H)^0.09] = 0.36/[(%1/%2)^0.84 × (%3/%2)^0.09]").arg(F(p.l, 2), F(p.H, 2), F(p.b, 2)),
+                         F(p.Bpe, 4)));
+    if (p.hasNR0) {
+        b.push_back(step(QStringLiteral("n* (식 5.6-4)"), QStringLiteral("nR0·H/VH = %1 × %2 / %3").arg(F(p.nR0, 3), F(p.H, 2), F(r.VH, 2)),
+                         F(p.nStar, 3) + (p.resonant ? QStringLiteral(" < 1.3 · 공진 고려") : QStringLiteral(" ≥ 1.3 · 공진 미고려"))));
+    } else {
+        b.push_back(step(QStringLiteral("nR0 (식 5.6-4)"), QStringLiteral("미지정 · 기준 1.3·VH/H = 1.3 × %1 / %2").arg(F(r.VH, 2), F(p.H, 2)),
+                         F(p.nLim, 3) + QStringLiteral(" Hz · 공진 미고려 (전제)")));
+    }
+    if (p.resonant) {
+        b.push_back(step(QStringLiteral("gpe"), QStringLiteral("√(2·ln(600·nR0) + 1.2) = √(2 × ln(600 × %1) + 1.2)").arg(F(p.nR0, 3)),
+                         F(p.gpe, 3)));
+        if (perp)
+            b.push_back(step(QStringLiteral("Rpe = Rpe2"),
+                             QStringLiteral("0.01·(b/H)^0.04/[n*^3.4·(ℓ/H)^0.80·ζR] = 0.01 × (%1/%2)^0.04 / [%3^3.4 × (%4/%2)^0.80 × %5]")
+                                 .arg(F(p.b, 2), F(p.H, 2), F(p.nStar, 3), F(p.l, 2), F(p.zetaR, 3)),
+                             F(p.Rpe, 4)));
+        else
+            b.push_back(step(QStringLiteral("Rpe = Rpe1"),
+                             QStringLiteral("0.004/[n*^2.8·(ℓ/H)^1.5·(b/H)^0.55·ζR] = 0.004 / [%1^2.8 × (%2/%3)^1.5 × (%4/%3)^0.55 × %5]")
+                                 .arg(F(p.nStar, 3), F(p.l, 2), F(p.H, 2), F(p.b, 2), F(p.zetaR, 3)),
+                             F(p.Rpe, 4)));
+        b.push_back(step(QStringLiteral("Gpe (식 5.6-6)"),
+                         QStringLiteral("1 + gpe·rpe·√(Bpe + Rpe) = 1 + %1 × %2 × √(%3 + %4)").arg(F(p.gpe, 3), F(p.rpe, 4), F(p.Bpe, 4), F(p.Rpe, 4)),
+                         F(p.Gpe, 3)));
+    } else {
+        b.push_back(step(QStringLiteral("Gpe (식 5.6-5)"), QStringLiteral("1 + 4·rpe·√Bpe = 1 + 4 × %1 × √%2").arg(F(p.rpe, 4), F(p.Bpe, 4)),
+                         F(p.Gpe, 3)));
+    }
+}
+
+}  // namespace rep
+
+
+namespace {
+
+using namespace rep;
+
+QString pair(const Pair& p, int d) { return F(p[0], d) + QStringLiteral(" / ") + F(p[1], d); }
+QString list(const std::vector<double>& v, int d) {
+    QStringList out;
+    for (double x : v) out << F(x, d);
+    return out.isEmpty() ? QStringLiteral("-") : out.join(QStringLiteral(", "));
+}
+
+// ---- figures (SVG text from the figure builders)
+
+namespace figs {
+QString overview(const WindReportInput& in) {
+    auto it = in.state.find("encFig");
+    const bool encFig = it == in.state.end() || !it->is_boolean() || it->get<bool>();
+    return QString::fromStdString(overviewSvg(*in.result, encFig));
+}
+QString heightProfile(const WindReportInput& in, const Direction& d) {
+    return QString::fromStdString(heightProfileSvg(*in.result, d.key));
+}
+QString section(const WindReportInput& in, const Direction& d) { return QString::fromStdString(sectionSvg(*in.result, d.key)); }
+QString loadCase(const WindReportInput& in, const std::string& name) {
+    const LoadCase* c = in.cases ? in.cases->env.find(name) : nullptr;
+    return c ? QString::fromStdString(faceCaseSvg(*in.result, *c)) : QString();
+}
+
 }  // namespace figs
 
 // ---- directions
@@ -226,46 +522,6 @@ QString shapeJudgement(double s) {
     return t;
 }
 
-QString placeText(const WindReportInput& in) {
-    if (in.prep) return q(in.prep->place);
-    if (str(in.state, "voMode", "region") == "direct") return QStringLiteral("직접입력");
-    const QString place = q(str(in.state, "sido") + " " + str(in.state, "sigun")).trimmed();
-    return place.isEmpty() ? QStringLiteral("-") : place;
-}
-
-QString iwLabel(const WindReportInput& in) {
-    const std::string g = str(in.state, "IwGrade", "1");
-    for (const Importance& i : WindEngine::IW())
-        if (i.grade == g) return q(i.label);
-    return {};
-}
-
-QString nDsource(const WindResult& r) {
-    return r.nDsource.empty() ? QStringLiteral("약산식 1/(0.02H)") : q(r.nDsource);
-}
-QString nDverdict(const WindResult& r) {
-    return r.rigid ? QStringLiteral("nD > 1.0 Hz → 강체구조물 판정 (KDS 41 12 00 5.6.2)")
-                   : QStringLiteral("≤ 1 Hz → 유연구조물 (KDS 41 12 00 5.6.1) 검토 필요");
-}
-
-bool risePlus(const WindResult& r) { return !(r.roofType == "free" && r.freeShape == "trough"); }
-QString hFormula(const WindResult& r) {
-    return risePlus(r) ? QStringLiteral("(z+G.L) + h/2") : QStringLiteral("(z+G.L) − h/2");
-}
-
-QString kzrFormula(const WindResult& r) {
-    if (r.H <= r.rg.zb)
-        return QStringLiteral("H = %1 m ≤ zb = %2 m → Kzr = %3").arg(F(r.H, 2), F(r.rg.zb, 0), F(r.rg.low, 2));
-    return QStringLiteral("%1·H^α = %1 × %2^%3").arg(F(r.rg.coef, 2), F(r.H, 2), F(r.rg.alpha, 2));
-}
-QString vhFormula(const WindResult& r) {
-    return QStringLiteral("Vo·KD·Kzr·Kzt·Iw = %1 × %2 × %3 × %4 × %5")
-        .arg(F(r.Vo, 1), F(r.KD, 2), F(r.KzrH, 3), F(r.Kzt, 3), F(r.Iw, 2));
-}
-QString qhFormula(const WindResult& r) {
-    return QStringLiteral("0.5·ρ·VH² = 0.5 × 1.225 × ") + F(r.VH, 2) + QStringLiteral("²");
-}
-
 // Height factor kz as the representative wall value takes it.
 QString kzFormula(const WindResult& r, const Direction& d) {
     if (r.H <= r.rg.zb) return QStringLiteral("H = %1 m ≤ zb = %2 m → 1.0").arg(F(r.H, 2), F(r.rg.zb, 0));
@@ -275,12 +531,7 @@ QString kzFormula(const WindResult& r, const Direction& d) {
     return QStringLiteral("0.8^2α = 0.8^(2 × %1) (z ≥ 0.8H)").arg(F(r.rg.alpha, 2));
 }
 
-// "1. 설계 조건 (Design Conditions)": the kit numbers it.
-QString sectionTitle(const QString& ko, const QString& en) { return QStringLiteral("%1 (%2)").arg(ko, en); }
-
 // ---- design summary box
-
-QString esc(const QString& s) { return s.toHtmlEscaped(); }
 
 ReportKit::Block summaryBox(ReportKit& kit, const WindReportInput& in) {
     const LoadCaseResult& lc = *in.cases;
@@ -294,66 +545,26 @@ ReportKit::Block summaryBox(ReportKit& kit, const WindReportInput& in) {
     if (lc.env.find("WZ-") || hasNSet(lc.raw)) items.push_back({QStringLiteral("지붕 최대값 (하향)"), roofDown(lc)});
     QString sub = QStringLiteral("단위 kN/m² · 내압 면별 지배값");
     if (lc.raw.wlc) sub += QStringLiteral(" · WLC 포함");
-    QString html = QStringLiteral(
-                       "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"5\" border=\"1\" "
-                       "style=\"border-collapse:collapse;border-color:#111111\">"
-                       "<tr><td colspan=\"%1\" bgcolor=\"#f1f1f1\"><b>DESIGN SUMMARY</b>"
-                       "&nbsp;&nbsp;<span style=\"font-size:10px;color:#555555\">%2</span></td></tr><tr>")
-                       .arg(items.size())
-                       .arg(esc(sub));
-    for (const auto& [label, v] : items)
-        html += QStringLiteral("<td align=\"center\"><span style=\"font-size:10px;color:#555555\">%1</span><br/>"
-                               "<span style=\"font-size:15px;font-weight:bold\">%2</span></td>")
-                    .arg(esc(label), esc(v ? S(*v, 3) : QStringLiteral("-")));
-    html += QStringLiteral("</tr></table>");
-    return kit.html(html);
+    std::vector<std::pair<QString, QString>> cells;
+    for (const auto& [label, v] : items) cells.push_back({label, v ? S(*v, 3) : QStringLiteral("-")});
+    return rep::summaryBox(kit, sub, cells);
 }
 
 // ---- section 1 and 2 rows
 
-std::vector<ReportKvRow> designConditions(const WindReportInput& in) {
-    const WindResult& r = *in.result;
-    std::vector<ReportKvRow> rows;
-    rows.push_back({QStringLiteral("구조 형식"), QStringLiteral("건축물 (벽·지붕)"), {}});
-    rows.push_back({QStringLiteral("밀폐의 분류"), enclosureText(r),
-                    cpiText(r.cpiRoof) + QStringLiteral(" (KDS 41 12 00 표 5.7-4)")});
-    rows.push_back({QStringLiteral("지역 / 기본풍속 Vo (m/s)"), placeText(in) + QStringLiteral(" / ") + F(r.Vo, 1),
-                    QStringLiteral("KDS 41 12 00 그림 5.5-1 (재현기간 500년)")});
-    rows.push_back({QStringLiteral("지표면조도구분"), q(r.R),
-                    QStringLiteral("α = %1, zb = %2 m, Zg = %3 m").arg(F(r.rg.alpha, 2), F(r.rg.zb, 0), F(r.rg.Zg, 0))});
-    rows.push_back({QStringLiteral("중요도계수 Iw"), F(r.Iw, 2), iwLabel(in)});
-    const QString kztNote = in.prep && !in.prep->kztDerivation.empty() ? q(in.prep->kztDerivation)
-                                                                       : QStringLiteral("KDS 41 12 00 5.5.5");
-    rows.push_back({QStringLiteral("지형계수 Kzt"), F(r.Kzt, 3), kztNote});
-    rows.push_back({QStringLiteral("풍향계수 KD"), F(r.KD, 2), QStringLiteral("KDS 41 12 00 5.5.3")});
-    QString nd = nDsource(r) + QStringLiteral(" · ") + nDverdict(r);
-    if (in.prep && in.prep->nd.folded) nd += QStringLiteral(" · 약산식 %1종 동일").arg(in.prep->nd.count);
-    rows.push_back({QStringLiteral("고유진동수 nD (Hz)"), F(r.nD, 3), nd});
-    if (str(in.state, "nDmode") == "asce_w") {
-        const double Cw = in.prep ? in.prep->nd.Cw : shearWallCw(in.state.value("cw", Json::object()), r.H);
-        rows.push_back({QStringLiteral("전단벽 계수 Cw"), F(Cw, 3), QStringLiteral("ASCE 7-16 식 26.11-5")});
-    }
-    return rows;
-}
-
 std::vector<ReportKvRow> buildingRows(const WindResult& r) {
-    std::vector<ReportKvRow> rows;
-    rows.push_back({QStringLiteral("폭 B"), F(r.B, 2) + QStringLiteral(" m"), QStringLiteral("용마루 방향")});
-    rows.push_back({QStringLiteral("깊이 D"), F(r.D, 2) + QStringLiteral(" m"), QStringLiteral("용마루 직각방향")});
-    rows.push_back({QStringLiteral("처마높이 z / G.L 보정"),
-                    F(r.zEave, 2) + QStringLiteral(" m / ") + F(r.GL, 2) + QStringLiteral(" m"),
-                    QStringLiteral("z + G.L = %1 m").arg(F(r.zE, 2))});
-    rows.push_back({QStringLiteral("물매 h / 경사각 θ"), F(r.rise, 3) + QStringLiteral(" m / ") + F(r.theta, 2) + QStringLiteral("°"),
-                    r.roofType == "flat" ? QStringLiteral("평지붕") : r.roofType == "mono" ? QStringLiteral("편지붕")
-                                                                                          : QStringLiteral("박공지붕")});
-    rows.push_back({QStringLiteral("기준높이 H"), F(r.H, 2) + QStringLiteral(" m"), hFormula(r)});
+    auto rows = geometryRows(r, r.roofType == "flat" ? QStringLiteral("평지붕") : r.roofType == "mono" ? QStringLiteral("편지붕")
+                                                                                                   : QStringLiteral("박공지붕"));
     rows.push_back({QStringLiteral("형상비 H/√(BD)"), F(r.aspect, 3), shapeJudgement(r.aspect)});
     return rows;
 }
 
 Blocks sectionOne(ReportKit& kit, const WindReportInput& in) {
+    const WindResult& r = *in.result;
+    const std::vector<ReportKvRow> enclosure{
+        {QStringLiteral("밀폐의 분류"), enclosureText(r), cpiText(r.cpiRoof) + QStringLiteral(" (KDS 41 12 00 표 5.7-4)")}};
     return {kit.H2(sectionTitle(QStringLiteral("1. 설계 조건"), QStringLiteral("Design Conditions"))),
-            kit.kv(designConditions(in))};
+            kit.kv(designConditions(in, QStringLiteral("건축물 (벽·지붕)"), enclosure))};
 }
 
 Blocks sectionTwo(ReportKit& kit, const WindReportInput& in) {
@@ -362,7 +573,7 @@ Blocks sectionTwo(ReportKit& kit, const WindReportInput& in) {
     const bool summary = kit.mode() == ReportMode::Summary;
     // The summary draws it small and without the enclosure schematic (section 1 names the class),
     // so that the whole summary stays on two pages.
-    const QString fig = summary ? figs::combine({QString::fromStdString(overviewSvg(r, false))}, 320) : figs::overview(in);
+    const QString fig = summary ? combine({QString::fromStdString(overviewSvg(r, false))}, 320) : figs::overview(in);
     if (!fig.isEmpty()) b.push_back(kit.figure(fig, QStringLiteral("건물 개요도")));
     auto rows = buildingRows(r);
     if (summary && rows.size() > 1) {
@@ -376,94 +587,31 @@ Blocks sectionTwo(ReportKit& kit, const WindReportInput& in) {
 
 // ---- full report sections
 
-Blocks sectionThree(ReportKit& kit, const WindResult& r) {
-    return {kit.H2(sectionTitle(QStringLiteral("3. 설계풍속 · 속도압"), QStringLiteral("Velocity Pressure")),
-                   QStringLiteral("KDS 41 12 00 5.5")),
-            kit.kv({{QStringLiteral("고도분포계수 Kzr(H)"), F(r.KzrH, 3), kzrFormula(r) + QStringLiteral(" (표 5.5-2)")},
-                    {QStringLiteral("설계풍속 VH (m/s)"), F(r.VH, 2), vhFormula(r) + QStringLiteral(" (식 5.5-2)")},
-                    {QStringLiteral("설계속도압 qH (N/m²)"), F(r.qH, 1) + QStringLiteral(" (") + F(r.qH / 1000, 3) + QStringLiteral(" kN/m²)"),
-                     qhFormula(r) + QStringLiteral(" (식 5.5-1)")}})};
-}
-
 QStringList dirHeader(const WindResult& r, const std::vector<const Direction*>& dirs, const QString& first) {
     QStringList h{first};
     for (const Direction* d : dirs) h << dirLabel(r, d->key);
     return h;
 }
 
-Blocks sectionFour(ReportKit& kit, const WindResult& r) {
-    const auto dirs = orderedDirs(r, false);
-    std::vector<QStringList> t{dirHeader(r, dirs, QStringLiteral("항목")) << QStringLiteral("산정식")};
-    auto row = [&](const QString& name, auto get, int d, const QString& formula) {
-        QStringList l{name};
-        for (const Direction* x : dirs) l << F(get(*x), d);
-        t.push_back(l << formula);
-    };
-    row(QStringLiteral("풍직각방향 폭 B (m)"), [](const Direction& d) { return d.Bw; }, 2, QStringLiteral("-"));
-    row(QStringLiteral("IH"), [](const Direction& d) { return d.GD.IH; }, 4, QStringLiteral("0.1·(max(H, zb)/Zg)^(−α−0.05)"));
-    row(QStringLiteral("γD"), [](const Direction& d) { return d.GD.gammaD; }, 4, QStringLiteral("(3 + 3α)/(2 + α)·IH"));
-    row(QStringLiteral("LH (m)"), [](const Direction& d) { return d.GD.LH; }, 2, QStringLiteral("H > 30 m: 100·√(H/30), 그 외 100"));
-    row(QStringLiteral("k"), [](const Direction& d) { return d.GD.k; }, 2, QStringLiteral("H ≥ B: 0.33, H < B: −0.33"));
-    row(QStringLiteral("BD"), [](const Direction& d) { return d.GD.BD; }, 4,
-        QStringLiteral("1 − 1/[1 + 5.1·(LH/√(H·B))^1.3·(B/H)^k]^(1/3)"));
-    row(QStringLiteral("GD"), [](const Direction& d) { return d.GD.GD; }, 3, QStringLiteral("1 + 4·γD·√BD (식 5.6-2)"));
-    return {kit.H2(QStringLiteral("4. 풍방향 가스트영향계수 GD (강체)"), QStringLiteral("KDS 41 12 00 5.6.2")), kit.table(t)};
+std::vector<GdColumn> gdColumns(const WindResult& r) {
+    std::vector<GdColumn> cols;
+    for (const Direction* d : orderedDirs(r, false)) cols.push_back({dirLabel(r, d->key), d->Bw, &d->GD});
+    return cols;
+}
+std::vector<GpeColumn> gpeColumns(const WindResult& r) {
+    std::vector<GpeColumn> cols;
+    for (const Direction* d : orderedDirs(r, false)) cols.push_back({dirLabel(r, d->key), &d->Gpe});
+    return cols;
 }
 
-QString resonanceVerdict(const GustGpe& g) {
-    if (!g.hasNR0) return QStringLiteral("공진 미고려 (전제)");
-    return g.resonant ? QStringLiteral("공진 고려") : QStringLiteral("공진 미고려");
+Blocks sectionFour(ReportKit& kit, const WindResult& r) {
+    return {kit.H2(QStringLiteral("4. 풍방향 가스트영향계수 GD (강체)"), QStringLiteral("KDS 41 12 00 5.6.2")), kit.table(gdTable(gdColumns(r)))};
 }
 
 Blocks sectionFive(ReportKit& kit, const WindResult& r) {
-    const auto dirs = orderedDirs(r, false);
-    std::vector<QStringList> t{dirHeader(r, dirs, QStringLiteral("항목")) << QStringLiteral("산정식")};
-    auto row = [&](const QString& name, auto cellOf, const QString& formula) {
-        QStringList l{name};
-        for (const Direction* x : dirs) l << cellOf(*x);
-        t.push_back(l << formula);
-    };
-    row(QStringLiteral("지붕보 ℓ / b (m)"), [](const Direction& d) { return F(d.Gpe.l, 2) + QStringLiteral(" / ") + F(d.Gpe.b, 2); },
-        QStringLiteral("ℓ = 지붕보 경간, b = 하중분담폭"));
-    row(QStringLiteral("rpe"), [](const Direction& d) { return F(d.Gpe.rpe, 4); }, QStringLiteral("2.2·IH² + 0.19"));
-    row(QStringLiteral("Bpe1"), [](const Direction& d) { return F(d.Gpe.Bpe1, 4); }, QStringLiteral("0.36/[(ℓ/H)^0.84·(b/H)^0.09]"));
-    row(QStringLiteral("Bpe2"), [](const Direction& d) { return F(d.Gpe.Bpe2, 4); }, QStringLiteral("0.5·(b/H)^0.03/(ℓ/H)^0.49"));
-    row(QStringLiteral("Bpe 적용"),
-        [](const Direction& d) {
-            return F(d.Gpe.Bpe, 4) + (d.Gpe.orient == "perp" ? QStringLiteral(" (Bpe2 · 지붕보 직각)") : QStringLiteral(" (Bpe1 · 지붕보 평행)"));
-        },
-        QStringLiteral("지붕보 방향별"));
-    row(QStringLiteral("지붕보 고유진동수 nR0 / 기준 1.3·VH/H"),
-        [](const Direction& d) {
-            const QString n = d.Gpe.hasNR0 ? F(d.Gpe.nR0, 3) : QStringLiteral("-");
-            return n + QStringLiteral(" / ") + F(d.Gpe.nLim, 3) + QStringLiteral(" Hz");
-        },
-        QString());
-    {
-        QStringList& l = t.back();
-        l.back() = QStringLiteral("식 5.6-4");
-        for (std::size_t i = 0; i < dirs.size(); ++i) l[int(i) + 1] += QStringLiteral(" · ") + resonanceVerdict(dirs[i]->Gpe);
-    }
-    const bool anyResonant = std::any_of(dirs.begin(), dirs.end(), [](const Direction* d) { return d->Gpe.resonant; });
-    if (anyResonant) {
-        row(QStringLiteral("n*"), [](const Direction& d) { return d.Gpe.hasNR0 ? F(d.Gpe.nStar, 3) : QStringLiteral("-"); },
-            QStringLiteral("nR0·H/VH"));
-        row(QStringLiteral("gpe"), [](const Direction& d) { return d.Gpe.resonant ? F(d.Gpe.gpe, 3) : QStringLiteral("-"); },
-            QStringLiteral("√(2·ln(600·nR0) + 1.2)"));
-        row(QStringLiteral("Rpe"), [](const Direction& d) { return d.Gpe.resonant ? F(d.Gpe.Rpe, 4) : QStringLiteral("-"); },
-            QStringLiteral("평행: Rpe1, 직각: Rpe2"));
-    }
-    row(QStringLiteral("Gpe"), [](const Direction& d) { return F(d.Gpe.Gpe, 3) + QStringLiteral(" (식 ") + q(d.Gpe.eq) + QStringLiteral(")"); },
-        anyResonant ? QStringLiteral("식 5.6-5: 1 + 4·rpe·√Bpe, 식 5.6-6: 1 + gpe·rpe·√(Bpe + Rpe)")
-                    : QStringLiteral("1 + 4·rpe·√Bpe"));
-    Blocks b{kit.H2(QStringLiteral("5. 지붕 외압가스트영향계수 Gpe"), QStringLiteral("KDS 41 12 00 5.6.4")), kit.table(t)};
-    const auto lim = WindEngine::girderLimits(r.B, r.D, r.theta, r.girderDir);
-    QString size = QStringLiteral("지붕 크기: 폭 B %1 m × 지붕면 길이 D/cosθ %2 m (지붕보 %3)")
-                       .arg(F(r.B, 2), F(lim.rl, 2), r.girderDir == "B" ? QStringLiteral("B 방향") : QStringLiteral("D 방향"));
-    if (std::any_of(dirs.begin(), dirs.end(), [](const Direction* d) { return !d->Gpe.hasNR0; }))
-        size += QStringLiteral("\nnR0 미지정. 공진 미고려 조건(식 5.6-4, nR0 ≥ 1.3·VH/H) 충족을 전제로 식 5.6-5 적용.");
-    b.push_back(kit.note(size));
-    return b;
+    const auto cols = gpeColumns(r);
+    return {kit.H2(QStringLiteral("5. 지붕 외압가스트영향계수 Gpe"), QStringLiteral("KDS 41 12 00 5.6.4")), kit.table(gpeTable(cols)),
+            kit.note(gpeNote(r, cols))};
 }
 
 Blocks sectionSix(ReportKit& kit, const WindResult& r) {
@@ -762,7 +910,7 @@ Blocks summaryPressures(ReportKit& kit, const WindReportInput& in) {
         t.push_back({QStringLiteral("지붕 정압 최대값 (하향)"), S(phys(*wz, ROOF), 3), QStringLiteral("중력하중 조합용 · 방향 공통")});
     Blocks b{kit.H2(QStringLiteral("4. 방향별 설계풍압 일람 (kN/m²)")), kit.table(t)};
     b.push_back(kit.H2(QStringLiteral("5. 풍향별 설계풍압 (해석모델 입력값, kN/m²)")));
-    const QString cases = figs::combine({figs::loadCase(in, "WX+"), figs::loadCase(in, "WY+")}, kSummaryWidth);
+    const QString cases = combine({figs::loadCase(in, "WX+"), figs::loadCase(in, "WY+")}, kSummaryWidth);
     if (!cases.isEmpty())
         b.push_back(kit.figure(cases, QStringLiteral("왼쪽: X 방향 바람 (+X) · 오른쪽: Y 방향 바람 (+Y)")));
     b.push_back(kit.H2(QStringLiteral("6. 단면 하중도 (내압 면별 지배값, N/m²)")));
@@ -776,7 +924,7 @@ Blocks summaryPressures(ReportKit& kit, const WindReportInput& in) {
             caption = QStringLiteral("왼쪽: ") + caption + QStringLiteral(" · 오른쪽: ") + dirLabel(r, all[i + 1]->key);
         }
         // A lone drawing keeps the paired drawings' scale.
-        const QString fig = figs::combine(pair, pair.size() == 1 ? kSummaryWidth / 2 : kSummaryWidth);
+        const QString fig = combine(pair, pair.size() == 1 ? kSummaryWidth / 2 : kSummaryWidth);
         if (!fig.isEmpty()) b.push_back(kit.figure(fig, caption));
     }
     for (const Direction* d : orderedDirs(r, false)) totals << dirLabel(r, d->key) + QStringLiteral(" ") + F(d->wall.P.total, 1);
@@ -785,107 +933,12 @@ Blocks summaryPressures(ReportKit& kit, const WindReportInput& in) {
     return b;
 }
 
-void append(Blocks& to, Blocks from) {
-    for (auto& b : from) to.push_back(std::move(b));
-}
-
-// ---- appendix steps
-
-using Items = kit::AppendixBlock;
-kit::AppendixItem head(const QString& t) { return {true, t.toStdString(), "", ""}; }
-kit::AppendixItem step(const QString& label, const QString& expr, const QString& result) {
-    return {false, label.toStdString(), expr.toStdString(), result.toStdString()};
-}
-
-Items velocityBlock(const WindReportInput& in) {
-    const WindResult& r = *in.result;
-    Items b{head(QStringLiteral("1. 설계풍속·속도압 (KDS 41 12 00 5.5)"))};
-    const QString sign = risePlus(r) ? QStringLiteral("+") : QStringLiteral("−");
-    b.push_back(step(QStringLiteral("기준높이 H"),
-                     r.rise > 0 ? QStringLiteral("(z + G.L) %1 h/2 = (%2 + %3) %1 %4/2").arg(sign, F(r.zEave, 2), P(r.GL, 2), F(r.rise, 3))
-                                : QStringLiteral("z + G.L = %1 + %2").arg(F(r.zEave, 2), P(r.GL, 2)),
-                     F(r.H, 2) + QStringLiteral(" m")));
-    b.push_back(step(QStringLiteral("고도분포계수 Kzr(H)"), kzrFormula(r), F(r.KzrH, 3)));
-    b.push_back(step(QStringLiteral("설계풍속 VH"), vhFormula(r), F(r.VH, 2) + QStringLiteral(" m/s")));
-    b.push_back(step(QStringLiteral("설계속도압 qH"), qhFormula(r), F(r.qH, 1) + QStringLiteral(" N/m²")));
-    const double hh = std::max(r.H, r.rg.zb);
-    b.push_back(step(QStringLiteral("난류강도 IH"),
-                     QStringLiteral("0.1·(max(H, zb)/Zg)^(−α−0.05) = 0.1 × (%1/%2)^(−%3)").arg(F(hh, 2), F(r.rg.Zg, 0), F(r.rg.alpha + 0.05, 2)),
-                     F(WindEngine::IH(r.H, r.R), 4)));
-    const std::string mode = str(in.state, "nDmode", "auto");
-    QString expr;
-    if (mode == "input" && r.nDsource == "직접 입력") expr = QStringLiteral("직접 입력");
-    else if (mode == "auto" || r.nDsource.empty()) expr = QStringLiteral("1/(0.02·H) = 1/(0.02 × %1)").arg(F(r.H, 2));
-    else if (mode == "rc") expr = QStringLiteral("1/(0.015·H) = 1/(0.015 × %1)").arg(F(r.H, 2));
-    else if (mode == "ellis") expr = QStringLiteral("46/H = 46/%1").arg(F(r.H, 2));
-    else if (mode == "asce_s") expr = QStringLiteral("8.58/H^0.8 = 8.58/%1^0.8").arg(F(r.H, 2));
-    else if (mode == "asce_c") expr = QStringLiteral("14.93/H^0.9 = 14.93/%1^0.9").arg(F(r.H, 2));
-    else if (mode == "asce_o") expr = QStringLiteral("22.86/H = 22.86/%1").arg(F(r.H, 2));
-    else expr = nDsource(r);
-    b.push_back(step(QStringLiteral("고유진동수 nD"), expr,
-                     F(r.nD, 3) + QStringLiteral(" Hz · ") + (r.rigid ? QStringLiteral("강체") : QStringLiteral("유연"))));
-    return b;
-}
-
 Items gustBlock(const WindResult& r, const Direction& d, int n) {
-    const GustGD& g = d.GD;
-    const double a = r.rg.alpha;
     Items b{head(QStringLiteral("%1. %2: 가스트영향계수 (KDS 41 12 00 5.6)").arg(n).arg(dirLabel(r, d.key)))};
-    b.push_back(step(QStringLiteral("γD"), QStringLiteral("(3 + 3α)/(2 + α)·IH = (3 + 3 × %1)/(2 + %1) × %2").arg(F(a, 2), F(g.IH, 4)),
-                     F(g.gammaD, 4)));
-    b.push_back(step(QStringLiteral("LH"),
-                     r.H > 30 ? QStringLiteral("100·√(H/30) = 100 × √(%1/30)").arg(F(r.H, 2))
-                              : QStringLiteral("H = %1 m ≤ 30 m → 100").arg(F(r.H, 2)),
-                     F(g.LH, 2) + QStringLiteral(" m")));
-    b.push_back(step(QStringLiteral("k"),
-                     QStringLiteral("H = %1 m %2 B = %3 m").arg(F(r.H, 2), r.H >= d.Bw ? QStringLiteral("≥") : QStringLiteral("<"), F(d.Bw, 2)),
-                     F(g.k, 2)));
-    b.push_back(step(QStringLiteral("BD"),
-                     QStringLiteral("1 − 1/[1 + 5.1 × (%1/√(%2 × %3))^1.3 × (%3/%2)^%4]^(1/3)").arg(F(g.LH, 2), F(r.H, 2), F(d.Bw, 2), P(g.k, 2)),
-                     F(g.BD, 4)));
-    b.push_back(step(QStringLiteral("GD (식 5.6-2)"), QStringLiteral("1 + 4·γD·√BD = 1 + 4 × %1 × √%2").arg(F(g.gammaD, 4), F(g.BD, 4)),
-                     F(g.GD, 3)));
-    const GustGpe& p = d.Gpe;
-    b.push_back(step(QStringLiteral("rpe"), QStringLiteral("2.2·IH² + 0.19 = 2.2 × ") + F(p.IH, 4) + QStringLiteral("² + 0.19"), F(p.rpe, 4)));
-    const bool perp = p.orient == "perp";
-    if (perp)
-        b.push_back(step(QStringLiteral("Bpe = Bpe2 (지붕보 직각)"),
-                         QStringLiteral("0.5·(b/H)^0.03/(ℓ/H)^0.49 = 0.5 × (%1/%2)^0.03 / (%3/%2)^0.49").arg(F(p.b, 2), F(p.H, 2), F(p.l, 2)),
-                         F(p.Bpe, 4)));
-    else
-        b.push_back(step(QStringLiteral("Bpe = Bpe1 (지붕보 평행)"),
-                         QStringLiteral("0.36/[(ℓ/H)^0.84·(b/H)^0.09] = 0.36/[(%1/%2)^0.84 × (%3/%2)^0.09]").arg(F(p.l, 2), F(p.H, 2), F(p.b, 2)),
-                         F(p.Bpe, 4)));
-    if (p.hasNR0) {
-        b.push_back(step(QStringLiteral("n* (식 5.6-4)"), QStringLiteral("nR0·H/VH = %1 × %2 / %3").arg(F(p.nR0, 3), F(p.H, 2), F(r.VH, 2)),
-                         F(p.nStar, 3) + (p.resonant ? QStringLiteral(" < 1.3 · 공진 고려") : QStringLiteral(" ≥ 1.3 · 공진 미고려"))));
-    } else {
-        b.push_back(step(QStringLiteral("nR0 (식 5.6-4)"), QStringLiteral("미지정 · 기준 1.3·VH/H = 1.3 × %1 / %2").arg(F(r.VH, 2), F(p.H, 2)),
-                         F(p.nLim, 3) + QStringLiteral(" Hz · 공진 미고려 (전제)")));
-    }
-    if (p.resonant) {
-        b.push_back(step(QStringLiteral("gpe"), QStringLiteral("√(2·ln(600·nR0) + 1.2) = √(2 × ln(600 × %1) + 1.2)").arg(F(p.nR0, 3)),
-                         F(p.gpe, 3)));
-        if (perp)
-            b.push_back(step(QStringLiteral("Rpe = Rpe2"),
-                             QStringLiteral("0.01·(b/H)^0.04/[n*^3.4·(ℓ/H)^0.80·ζR] = 0.01 × (%1/%2)^0.04 / [%3^3.4 × (%4/%2)^0.80 × %5]")
-                                 .arg(F(p.b, 2), F(p.H, 2), F(p.nStar, 3), F(p.l, 2), F(p.zetaR, 3)),
-                             F(p.Rpe, 4)));
-        else
-            b.push_back(step(QStringLiteral("Rpe = Rpe1"),
-                             QStringLiteral("0.004/[n*^2.8·(ℓ/H)^1.5·(b/H)^0.55·ζR] = 0.004 / [%1^2.8 × (%2/%3)^1.5 × (%4/%3)^0.55 × %5]")
-                                 .arg(F(p.nStar, 3), F(p.l, 2), F(p.H, 2), F(p.b, 2), F(p.zetaR, 3)),
-                             F(p.Rpe, 4)));
-        b.push_back(step(QStringLiteral("Gpe (식 5.6-6)"),
-                         QStringLiteral("1 + gpe·rpe·√(Bpe + Rpe) = 1 + %1 × %2 × √(%3 + %4)").arg(F(p.gpe, 3), F(p.rpe, 4), F(p.Bpe, 4), F(p.Rpe, 4)),
-                         F(p.Gpe, 3)));
-    } else {
-        b.push_back(step(QStringLiteral("Gpe (식 5.6-5)"), QStringLiteral("1 + 4·rpe·√Bpe = 1 + 4 × %1 × √%2").arg(F(p.rpe, 4), F(p.Bpe, 4)),
-                         F(p.Gpe, 3)));
-    }
+    gdSteps(b, r, d.Bw, d.GD);
+    gpeSteps(b, r, d.Gpe);
     return b;
 }
-
 QString pfExpr(double GD, double qH, double cpe, double cpi) {
     return QStringLiteral("%1 × %2 × (%3 − %4)").arg(F(GD, 3), F(qH, 1), F(cpe, 3), P(cpi, 2));
 }
@@ -994,29 +1047,35 @@ Items wlcBlock(const WindResult& r, const Direction& d, int n) {
 
 bool usable(const WindReportInput& in) { return in.result && in.result->ok() && !in.result->dirs.empty(); }
 
+// Free roofs and open frames have their own sections; buildings keep the ones above.
+bool isBuilding(const WindReportInput& in) { return in.result && !in.result->free && !in.result->open; }
+
 }  // namespace
 
 QStringList windRefOnlyItems(const WindReportInput& in) {
     QStringList items;
     if (!in.result) return items;
-    for (const std::string& l : in.result->special.lines) items << q(l);
+    // The shape-ratio judgement concerns buildings only.
+    if (isBuilding(in))
+        for (const std::string& l : in.result->special.lines) items << q(l);
     const auto& ref = in.checked ? in.checked->refOnly : in.result->refOnly;
     for (const std::string& l : ref)
         if (!items.contains(q(l))) items << q(l);
     return items;
 }
 
-kit::ReportTitle windReportTitle(const WindReportInput&) {
+kit::ReportTitle windReportTitle(const WindReportInput& in) {
     kit::ReportTitle t;
     t.title = QStringLiteral("풍하중 산정");
     t.titleEn = QStringLiteral("WIND LOAD CALCULATION");
     t.subtitle = QStringLiteral("주골조 및 지붕골조 설계용 풍하중");
     t.standard = QStringLiteral("KDS 41 12 00 : 2022");
-    t.scope.push_back({QStringLiteral("구조 형식"), QStringLiteral("건축물 (벽·지붕)"), {}});
+    t.scope.push_back({QStringLiteral("구조 형식"), isBuilding(in) || !in.result ? QStringLiteral("건축물 (벽·지붕)") : freerep::typeLabel(in), {}});
     return t;
 }
 
 std::vector<kit::KeyFigure> windKeyFigures(const WindReportInput& in) {
+    if (!isBuilding(in)) return freerep::keyFigures(in);
     if (!usable(in)) return {};
     const WindResult& r = *in.result;
     const auto dirs = orderedDirs(r, false);
@@ -1027,17 +1086,11 @@ std::vector<kit::KeyFigure> windKeyFigures(const WindReportInput& in) {
         axes << QString(axisOf(r, d->key));
     }
     const QString by = axes.join(QStringLiteral(" / ")) + QStringLiteral(" 방향");
-    return {{QStringLiteral("설계풍속 VH"), F(r.VH, 2) + QStringLiteral(" m/s"), QStringLiteral("Vo·KD·Kzr·Kzt·Iw")},
-            {QStringLiteral("설계속도압 qH"), F(r.qH / 1000, 3) + QStringLiteral(" kN/m²"), F(r.qH, 1) + QStringLiteral(" N/m²")},
-            {QStringLiteral("기본풍속 Vo"), F(r.Vo, 1) + QStringLiteral(" m/s"), placeText(in)},
-            {QStringLiteral("기준높이 H"), F(r.H, 2) + QStringLiteral(" m"), hFormula(r)},
-            {QStringLiteral("고도분포계수 Kzr"), F(r.KzrH, 3), QStringLiteral("지표면조도 ") + q(r.R)},
-            {QStringLiteral("GD"), gd.join(QStringLiteral(" / ")), by},
-            {QStringLiteral("Gpe"), gpe.join(QStringLiteral(" / ")), by},
-            {QStringLiteral("고유진동수 nD"), F(r.nD, 3) + QStringLiteral(" Hz"), r.rigid ? QStringLiteral("강체") : QStringLiteral("유연")}};
+    return rep::keyFigures(in, {{QStringLiteral("GD"), gd.join(QStringLiteral(" / ")), by}, {QStringLiteral("Gpe"), gpe.join(QStringLiteral(" / ")), by}});
 }
 
 std::vector<std::vector<ReportKit::Block>> windReportPages(ReportKit& kit, const WindReportInput& in) {
+    if (!isBuilding(in)) return freerep::pages(kit, in);
     if (!usable(in) || !in.cases) return {};
     const WindResult& r = *in.result;
     Blocks first;
@@ -1056,7 +1109,7 @@ std::vector<std::vector<ReportKit::Block>> windReportPages(ReportKit& kit, const
         return {first};
     }
     append(first, sectionTwo(kit, in));
-    Blocks second = sectionThree(kit, r);
+    Blocks second = sectionVelocity(kit, r);
     append(second, sectionFour(kit, r));
     append(second, sectionFive(kit, r));
     Blocks third = sectionSix(kit, r);
@@ -1068,6 +1121,7 @@ std::vector<std::vector<ReportKit::Block>> windReportPages(ReportKit& kit, const
 }
 
 std::vector<kit::AppendixBlock> windAppendix(const WindReportInput& in) {
+    if (!isBuilding(in)) return freerep::appendix(in);
     if (!usable(in)) return {};
     const WindResult& r = *in.result;
     std::vector<kit::AppendixBlock> out{velocityBlock(in)};
@@ -1083,7 +1137,7 @@ std::vector<kit::AppendixBlock> windAppendix(const WindReportInput& in) {
 }
 
 bool windAppendixB(ReportKit& kit, const WindReportInput& in) {
-    if (!usable(in) || kit.mode() == ReportMode::Summary) return false;
+    if (!isBuilding(in) || !usable(in) || kit.mode() == ReportMode::Summary) return false;
     const WindResult& r = *in.result;
     if (allConstant(r)) return false;
     Blocks b{kit.H2(QStringLiteral("부록 B. 풍상벽 높이별 분포 (kz · Cpe · PF, N/m²)"))};

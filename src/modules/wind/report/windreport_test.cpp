@@ -1,6 +1,9 @@
 #include "modules/wind/report/windreport.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cmath>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -313,6 +316,249 @@ TEST(WindReport, SummaryVersion) {
         const QString dir = qEnvironmentVariable("KESTO_WIND_REPORT_DIR");
         saveReportPdf(full, dir, QStringLiteral("wind-part-full"));
         saveReportPdf(kit, dir, QStringLiteral("wind-part-summary"));
+    }
+}
+
+
+// ---- the building report against a stored copy
+
+// Reads or, with KESTO_UPDATE_GOLDEN set, rewrites a stored report text.
+std::string golden(const std::string& name, const std::string& text) {
+    const QString path = QStringLiteral(KESTO_SOURCE_DIR "/src/modules/wind/report/testdata/") + QString::fromStdString(name);
+    QFile f(path);
+    if (qEnvironmentVariableIsSet("KESTO_UPDATE_GOLDEN")) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (f.open(QIODevice::WriteOnly)) f.write(QByteArray::fromStdString(text));
+        return text;
+    }
+    if (!f.open(QIODevice::ReadOnly)) return "(missing " + path.toStdString() + ")";
+    return f.readAll().toStdString();
+}
+
+// Guards the building report against side effects of the free-roof and open-frame sections and of the
+// shared pieces they brought: every page's text, full and summary, stays as it was.
+TEST(WindReport, BuildingReportUnchanged) {
+    WindInput mono = gable();
+    mono.roofType = "mono";
+    mono.rise = 4.8;
+    for (const auto& [name, in0] : {std::pair{"gable", gable()}, std::pair{"mono", mono}, std::pair{"flat", flatOffice()}})
+        for (ReportMode mode : {ReportMode::Full, ReportMode::Summary}) {
+            const std::string file = std::string("building-") + name + (mode == ReportMode::Full ? "-full" : "-summary") + ".txt";
+            SCOPED_TRACE(file);
+            Built b = built(in0);
+            ASSERT_TRUE(b.r.ok());
+            WindReportInput in{b.state, nullptr, &b.r, &b.lc, nullptr, {}};
+            ReportKit kit(mode);
+            lay(kit, in);
+            QStringList figures;
+            for (const auto& f : windKeyFigures(in)) figures << f.label + u'|' + f.value + u'|' + f.sub;
+            // Drawings are the figure builders' concern; the report's own text is compared.
+            const std::string text = figures.join(u'\n').toStdString() + "\n" + textOf(kit.model());
+            EXPECT_TRUE(text == golden(file, text)) << "the building report changed: " << file;
+        }
+}
+
+// ---- free roofs and open frames, through the screen's path (state → prep → engine → checks)
+
+Json freeState(const char* shape, double rise, const char* flow) {
+    Json S = defaultState();
+    S["mode"] = "free";
+    S["roofType"] = "free";
+    S["freeShape"] = shape;
+    S["flow"] = flow;
+    S["B"] = 12;
+    S["D"] = 6;
+    S["zEave"] = 4;
+    S["rise"] = rise;
+    S["angle"] = angleFromRise(rise, halfSpanOf(std::string(shape) == "mono" ? "mono" : "gable", 6));
+    S["l"] = 6;
+    S["b"] = 4;
+    S["bSet"] = 1;
+    return S;
+}
+
+Json openState() {  // a 20 × 10 m pipe-rack frame at 5 m spacing with columns, beams and braces
+    Json S = defaultState();
+    S["mode"] = "open";
+    S["roofType"] = "flat";
+    S["B"] = 20;
+    S["D"] = 10;
+    S["zEave"] = 7;
+    S["rise"] = 0;
+    S["b"] = 5;
+    S["bSet"] = 1;
+    S["openM"]["col"]["wx"] = 300;
+    S["openM"]["col"]["wy"] = 300;
+    S["openM"]["beam"]["wx"] = 200;
+    S["openM"]["beam"]["wy"] = 200;
+    S["openM"]["brace"]["wx"] = 139.8;
+    S["openM"]["brace"]["wy"] = 139.8;
+    return S;
+}
+
+struct Printed {
+    std::string all, svg;
+    int pages = 0;
+    std::string box;
+};
+
+Printed print(const Json& S, const WindRun& run, ReportMode mode) {
+    WindReportInput in{S, &run.prep, &run.result, nullptr, &run.checked, {}};
+    ReportKit kit(mode);
+    lay(kit, in);
+    Printed p;
+    QStringList figures;
+    for (const auto& f : windKeyFigures(in)) figures << f.label + u'|' + f.value;
+    p.all = windReportTitle(in).scope.front().value.toStdString() + "\n" + figures.join(u'\n').toStdString() + "\n" + textOf(kit.model());
+    p.svg = textOf(kit.model(), true);
+    p.pages = kit.pageCount();
+    if (const report::Block* b = summaryBlock(kit.model())) p.box = b->text;
+    if (qEnvironmentVariableIsSet("KESTO_WIND_REPORT_DIR")) {
+        static int n = 0;
+        saveReportPdf(kit, qEnvironmentVariable("KESTO_WIND_REPORT_DIR"), QStringLiteral("wind-free-%1").arg(++n));
+    }
+    return p;
+}
+
+std::string kN3(double N) { return signed3(N / 1000); }
+
+// Guards the free-roof report: its sections in order, the flow row with the table note it rests on,
+// the coefficients and net pressures as the engine gives them (the mono canopy at 10° reads
+// CNW = −0.7 by interpolation), the four extremes in the summary box, and no non-finite text.
+TEST(WindReport, FreeRoofSectionsAndNumbers) {
+    struct Case {
+        const char* name;
+        Json S;
+        const char* flowRow;
+        std::vector<std::string> betas;  // figure captions expected
+    };
+    // 10° on a 6 m mono canopy: h = 6·tan 10°.
+    const std::vector<Case> cases = {
+        {"mono 10° open", freeState("mono", 6 * std::tan(10 * M_PI / 180), "open"),
+         "지붕 아래 흐름 | 개방흐름 (50% 이상 트임) | KDS 41 12 00 표 5.7-6 주2", {"β = 0° · Case A", "β = 180° · Case B", "β = 90° · Case B"}},
+        {"duopitch 20° obstructed", freeState("gable", 3 * std::tan(20 * M_PI / 180), "obs"),
+         "지붕 아래 흐름 | 장애흐름 (50% 이상 막힘) | KDS 41 12 00 표 5.7-7 주(2)", {"β = 0°/180° · Case A", "β = 90° · Case A"}},
+        {"trough 20°", freeState("trough", 3 * std::tan(20 * M_PI / 180), "open"),
+         "지붕 아래 흐름 | 개방흐름 (50% 이상 트임) | KDS 41 12 00 표 5.7-7 주(2)", {"β = 0°/180° · Case B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const WindRun run = runAll(c.S);
+        ASSERT_TRUE(run.ok()) << (run.checked.warnings.empty() ? std::string() : run.checked.warnings.front().message);
+        ASSERT_TRUE(run.result.free);
+        const FreeRoof& f = *run.result.free;
+        const Printed p = print(c.S, run, ReportMode::Full);
+        for (const char* t : {"독립지붕", "01 설계 조건 (Design Conditions)", "02 건물 조건 (Building Conditions)",
+                              "03 설계풍속 · 속도압 (Velocity Pressure)", "04 지붕 외압가스트영향계수 Gpe",
+                              "05 순압력계수 CN · 순압력 PR = qH·Gpe·CN", "06 하중상태별 순압력 분포 (kN/m², 지붕면 기준)",
+                              "07 최종 설계풍하중 요약 (kN/m²)", " 부록 A. 산출 근거", "Gpe (β=0/180)", "Gpe (β=90)"})
+            EXPECT_NE(p.all.find(t), std::string::npos) << t;
+        EXPECT_NE(p.all.find(c.flowRow), std::string::npos);
+        for (const char* t : {"풍하벽", "측벽", "밀폐의 분류", "형상비", "검토 범위", "08 지지"}) EXPECT_EQ(p.all.find(t), std::string::npos) << t;
+        for (const std::string& t : c.betas) EXPECT_NE(p.all.find("\n" + t + "\n"), std::string::npos) << t;
+        EXPECT_TRUE(finiteEverywhere(p.svg));
+
+        // Each state's CN and PR in the section 5 table, in kN/m².
+        const FreeState& a = f.beta0.ga;
+        EXPECT_NE(p.all.find("| Case A | " + signed3(a.cn[0]) + " | " + signed3(a.cn[1]) + " | " + kN3(a.P[0]) + " | " + kN3(a.P[1])),
+                  std::string::npos);
+        for (const FreeZone& z : f.beta90) EXPECT_NE(p.all.find(z.key + " | "), std::string::npos) << z.key;
+
+        // The box lists the largest downward and upward values of β 0°/180° and β 90°.
+        double dn0 = -1e9, up0 = 1e9, dn90 = -1e9, up90 = 1e9;
+        for (const FreeBeta* b : {&f.beta0, &f.beta180})
+            for (const FreeState* s : {&b->ga, &b->na})
+                for (double P : s->P) dn0 = std::max(dn0, P), up0 = std::min(up0, P);
+        for (const FreeZone& z : f.beta90)
+            for (double P : {z.Pga, z.Pna}) dn90 = std::max(dn90, P), up90 = std::min(up90, P);
+        ASSERT_GT(dn0, 0);
+        ASSERT_LT(up0, 0);
+        std::size_t at = 0;
+        for (double v : {dn0, up0, dn90, up90}) {
+            at = p.box.find(">" + kN3(v) + "<", at);
+            EXPECT_NE(at, std::string::npos) << kN3(v) << " in order in " << p.box;
+            if (at == std::string::npos) break;
+        }
+    }
+    // The interpolated mono coefficient of the 10° canopy, open flow, β = 0°, state A.
+    const WindRun run = runAll(cases[0].S);
+    EXPECT_NEAR(run.result.free->beta0.ga.cn[0], -0.7, 1e-9);
+    EXPECT_NE(print(cases[0].S, run, ReportMode::Full).all.find("| Case A | -0.700 | "), std::string::npos);
+}
+
+// Guards the free roof checked with its columns: the scope row, section 8 named for columns or for
+// columns and braces, and each member's line loads in the table and the appendix.
+TEST(WindReport, FreeRoofWithColumnsAndBraces) {
+    for (bool braces : {false, true}) {
+        SCOPED_TRACE(braces ? "columns and braces" : "columns");
+        Json S = freeState("mono", 1, "open");
+        S["freeScope"] = "legs";
+        S["openM"]["col"]["wx"] = 200;
+        S["openM"]["col"]["wy"] = 200;
+        S["openM"]["brace"]["on"] = braces;
+        S["openM"]["brace"]["wx"] = braces ? 100 : 0;
+        S["openM"]["brace"]["wy"] = braces ? 100 : 0;
+        const WindRun run = runAll(S);
+        ASSERT_TRUE(run.ok()) << (run.checked.warnings.empty() ? std::string() : run.checked.warnings.front().message);
+        ASSERT_TRUE(run.result.members && !run.result.members->rows.empty());
+        const Printed p = print(S, run, ReportMode::Full);
+        EXPECT_NE(p.all.find("검토 범위 | 지붕 + 기둥"), std::string::npos);
+        const std::string title = braces ? "08 지지 기둥·가새 부재 풍하중 WD = kz·qH·GD·CD·A (선하중 kN/m)"
+                                         : "08 지지 기둥 부재 풍하중 WD = kz·qH·GD·CD·A (선하중 kN/m)";
+        EXPECT_NE(p.all.find(title), std::string::npos);
+        for (const MemberLoad& m : run.result.members->rows) {
+            EXPECT_NE(p.all.find(m.name + " | "), std::string::npos) << m.name;
+            EXPECT_NE(p.all.find(fmt(m.wX, 3) + " / " + fmt(m.wY, 3)), std::string::npos) << m.name;
+        }
+        EXPECT_EQ(p.all.find("가새 |") != std::string::npos, braces);
+        EXPECT_TRUE(finiteEverywhere(p.svg));
+    }
+}
+
+// Guards the open-frame report: the column layout and frame spacing rows, GD per axis with its
+// across-wind width, the member table with the hand-checkable line load wX = kz·qH·GD·CD·wx/10⁶, the
+// brace node-load line, both load drawings, and each member's X / Y line loads in the summary box.
+TEST(WindReport, OpenFrameSectionsAndMembers) {
+    const Json S = openState();
+    const WindRun run = runAll(S);
+    ASSERT_TRUE(run.ok()) << (run.checked.warnings.empty() ? std::string() : run.checked.warnings.front().message);
+    ASSERT_TRUE(run.result.members);
+    const Members& M = *run.result.members;
+    const Printed p = print(S, run, ReportMode::Full);
+    for (const char* t : {"개방 구조물", "기둥 배치 | 기둥 12 EA", "골조 간격 b | 5.00 m", "04 풍방향 가스트영향계수 GD (강체)",
+                          "05 개방형 골조 부재 풍하중 WD = kz·qH·GD·CD·A (선하중 kN/m)", "가새 절점하중 (", "X 방향 바람 · 부재 선하중 (kN/m)\n",
+                          "Y 방향 바람 · 부재 선하중 (kN/m)\n", "풍직각방향 폭 B (m) | 20.00 | 10.00", " 부록 A. 산출 근거"})
+        EXPECT_NE(p.all.find(t), std::string::npos) << t;
+    for (const char* t : {"지붕 외압", "풍하벽", "\n06 ", "밀폐의 분류"}) EXPECT_EQ(p.all.find(t), std::string::npos) << t;
+    EXPECT_TRUE(finiteEverywhere(p.svg));
+    ASSERT_FALSE(M.rows.empty());
+    std::size_t at = 0;
+    for (const MemberLoad& m : M.rows) {
+        EXPECT_NEAR(m.wX, m.kz * run.result.qH * M.GDX * m.CD * m.wx / 1e6, 1e-9) << m.name;
+        at = p.box.find(">" + fmt(m.wX, 3) + " / " + fmt(m.wY, 3) + "<", at);
+        EXPECT_NE(at, std::string::npos) << m.name << " in order in " << p.box;
+        if (at == std::string::npos) break;
+    }
+}
+
+// Guards the two-page summaries of both types: the cover stream carries the summary sections and
+// drawings, and no appendix is printed.
+TEST(WindReport, FreeAndOpenSummaries) {
+    Json legs = freeState("mono", 1, "obs");
+    legs["freeScope"] = "legs";
+    legs["openM"]["col"]["wx"] = 200;
+    legs["openM"]["col"]["wy"] = 200;
+    for (const auto& [name, S] : {std::pair{"free", legs}, std::pair{"open", openState()}}) {
+        SCOPED_TRACE(name);
+        const WindRun run = runAll(S);
+        ASSERT_TRUE(run.ok());
+        const Printed p = print(S, run, ReportMode::Summary);
+        EXPECT_LE(p.pages, 2);
+        EXPECT_EQ(p.all.find("부록"), std::string::npos);
+        EXPECT_NE(p.box.find("DESIGN SUMMARY"), std::string::npos);
+        EXPECT_NE(p.all.find(std::string(name) == "free" ? "하중상태별 순압력 분포" : "왼쪽: X 방향 바람 · 오른쪽: Y 방향 바람"),
+                  std::string::npos);
+        EXPECT_TRUE(finiteEverywhere(p.svg));
     }
 }
 
