@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/numfmt.h"
+#include "modules/wind/figures/figkit.h"
 #include "modules/wind/figures/svgpen.h"
 
 namespace kesto::wind {
@@ -16,22 +17,8 @@ namespace {
 using svg::Pen;
 using svg::Pt;
 using svg::TextStyle;
+using namespace fig;
 
-constexpr double kW = 640;  // every figure: about 170 mm wide on the report page
-constexpr const char* kInk = "#111111";
-constexpr const char* kGrey = "#71717a";
-constexpr const char* kPress = "#dc2626";  // pressure onto a face
-constexpr const char* kSuct = "#2563eb";   // suction away from a face
-constexpr double kPi = std::numbers::pi;
-
-double fin(double v, double fallback = 0) { return svg::finiteOr(v, fallback); }
-double pos(double v) { return std::isfinite(v) && v > 0 ? v : 0; }
-
-// A value with its sign always shown ("+0.512", "-0.301", "0.000").
-std::string sgn(double v, int dec) {
-    Cell c = cell(v, dec);
-    return c.sign > 0 ? "+" + c.text : c.text;
-}
 
 const Direction* findDir(const WindResult& r, std::string_view key) {
     for (const auto& d : r.dirs)
@@ -46,27 +33,7 @@ std::string roofName(std::string_view t) {
     return std::string(t);
 }
 
-// A figure that only says why it could not be drawn (still a complete SVG).
-std::string noteFigure(std::string_view title, std::string_view msg) {
-    Pen p(kW, 120);
-    p.text({16, 24}, title, {13, "start", kInk, true});
-    p.text({kW / 2, 70}, msg, {13, "middle", kGrey});
-    return p.str();
-}
-
 // ------------------------------------------------------------------ 3D building
-
-struct P3 {
-    double x = 0, y = 0, z = 0;
-};
-P3 operator+(P3 a, P3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-P3 operator*(P3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double dot(P3 a, P3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-P3 cross(P3 a, P3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
-P3 unit(P3 a) {
-    double L = std::sqrt(dot(a, a));
-    return L > 1e-12 ? a * (1 / L) : P3{0, 0, 1};
-}
 
 // The shape as drawn. True proportions, except that a dimension far smaller than the largest is
 // widened so the drawing stays legible (the labels always carry the real values).
@@ -182,23 +149,6 @@ std::vector<Face3> facesOf(const Model& m) {
     return out;
 }
 
-struct Camera {
-    P3 c, r, u;
-    Pt operator()(P3 p) const { return {dot(p, r), -dot(p, u)}; }
-    Pt dir(P3 d) const { return {dot(d, r), -dot(d, u)}; }
-    bool sees(const Face3& f) const { return dot(f.n, c) > 1e-9; }
-};
-
-Camera cameraOf(const ViewAngle& v) {
-    double az = fin(v.azimuth, -120) * kPi / 180;
-    double el = std::clamp(fin(v.elevation, 24), 0.0, 89.0) * kPi / 180;
-    Camera cam;
-    cam.c = {std::cos(el) * std::cos(az), std::cos(el) * std::sin(az), std::sin(el)};
-    cam.r = unit(cross({0, 0, 1}, cam.c));
-    cam.u = cross(cam.c, cam.r);
-    return cam;
-}
-
 // The building's faces: the hidden ones dashed first, then the seen ones filled over them, so the back
 // edges show through only where no front face covers them. fill(face) gives a seen face's colour.
 template <class Proj, class Fill>
@@ -209,108 +159,10 @@ void drawFaces(Pen& p, const std::vector<Face3>& faces, const Camera& cam, Proj 
         return q;
     };
     for (const auto& f : faces)
-        if (!cam.sees(f))
+        if (!cam.facing(f.n))
             p.polygon(onPage(f), "none", "#a1a1aa", 0.9, "4 3", std::string("face hidden ") + std::string(FACE_KEY[f.face]));
     for (const auto& f : faces)
-        if (cam.sees(f)) p.polygon(onPage(f), fill(f), kInk, 1.3, {}, std::string("face ") + std::string(FACE_KEY[f.face]));
-}
-
-// Maps projected points into a screen box, keeping proportions.
-struct Fit {
-    double s = 1, ox = 0, oy = 0;
-    Pt operator()(Pt p) const { return {ox + p.x * s, oy + p.y * s}; }
-};
-
-Fit fitTo(const std::vector<Pt>& pts, double x0, double y0, double w, double h) {
-    double minx = 1e300, maxx = -1e300, miny = 1e300, maxy = -1e300;
-    for (auto p : pts) {
-        minx = std::min(minx, p.x);
-        maxx = std::max(maxx, p.x);
-        miny = std::min(miny, p.y);
-        maxy = std::max(maxy, p.y);
-    }
-    Fit f;
-    double bw = std::max(maxx - minx, 1e-9), bh = std::max(maxy - miny, 1e-9);
-    f.s = std::min(w / bw, h / bh);
-    if (!std::isfinite(f.s) || f.s <= 0) f.s = 1;
-    f.ox = x0 + (w - bw * f.s) / 2 - minx * f.s;
-    f.oy = y0 + (h - bh * f.s) / 2 - miny * f.s;
-    return f;
-}
-
-Pt centroid(const std::vector<Pt>& p) {
-    Pt c;
-    for (auto q : p) {
-        c.x += q.x;
-        c.y += q.y;
-    }
-    if (!p.empty()) {
-        c.x /= static_cast<double>(p.size());
-        c.y /= static_cast<double>(p.size());
-    }
-    return c;
-}
-
-double cross2(Pt o, Pt a, Pt b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
-
-std::vector<Pt> hull(std::vector<Pt> p) {
-    std::sort(p.begin(), p.end(), [](Pt a, Pt b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
-    if (p.size() < 3) return p;
-    std::vector<Pt> h(2 * p.size());
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        while (k >= 2 && cross2(h[k - 2], h[k - 1], p[i]) <= 0) --k;
-        h[k++] = p[i];
-    }
-    for (std::size_t i = p.size() - 1, t = k + 1; i > 0; --i) {
-        while (k >= t && cross2(h[k - 2], h[k - 1], p[i - 1]) <= 0) --k;
-        h[k++] = p[i - 1];
-    }
-    h.resize(k - 1);
-    return h;
-}
-
-bool insideHull(const std::vector<Pt>& h, Pt q) {
-    if (h.size() < 3) return false;
-    for (std::size_t i = 0; i < h.size(); ++i)
-        if (cross2(h[i], h[(i + 1) % h.size()], q) < 0) return false;
-    return true;
-}
-
-// A label spot for a face hidden behind the building: walked out along the face's projected normal
-// until it clears the silhouette.
-Pt outsideSpot(const std::vector<Pt>& silhouette, Pt from, Pt dir, Pt centre, double clear) {
-    double L = std::hypot(dir.x, dir.y);
-    if (L < 0.15) {
-        dir = {from.x - centre.x, from.y - centre.y};
-        L = std::hypot(dir.x, dir.y);
-        if (L < 1e-6) dir = {0, -1}, L = 1;
-    }
-    dir = {dir.x / L, dir.y / L};
-    Pt q = from;
-    for (int i = 0; i < 400 && insideHull(silhouette, q); ++i) q = {q.x + dir.x * 3, q.y + dir.y * 3};
-    return {q.x + dir.x * clear, q.y + dir.y * clear};
-}
-
-std::string anchorFor(double dx) { return dx > 0.35 ? "start" : dx < -0.35 ? "end" : "middle"; }
-
-// The coordinate triad of the global axes in a corner.
-void drawTriad(Pen& p, const Camera& cam, Pt at) {
-    const std::array<std::pair<P3, const char*>, 3> axes{
-        std::pair{P3{1, 0, 0}, "X"}, std::pair{P3{0, 1, 0}, "Y"}, std::pair{P3{0, 0, 1}, "Z"}};
-    const std::array<const char*, 3> col{"#b91c1c", "#15803d", "#1d4ed8"};
-    for (int i = 0; i < 3; ++i) {
-        Pt d = cam.dir(axes[i].first);
-        double L = std::hypot(d.x, d.y);
-        if (L < 0.12) {  // seen end-on: a dot marks the axis
-            p.circle(at, 3, col[i], "none");
-            p.text({at.x + 6, at.y - 6}, axes[i].second, {12, "start", col[i], true});
-            continue;
-        }
-        Pt tip{at.x + d.x * 34, at.y + d.y * 34};
-        p.arrow(at, tip, col[i], 1.6, 7, std::string("axis ") + axes[i].second);
-        p.text({tip.x + d.x / L * 9, tip.y + d.y / L * 9 + 4}, axes[i].second, {12, "middle", col[i], true});
-    }
+        if (cam.facing(f.n)) p.polygon(onPage(f), fill(f), kInk, 1.3, {}, std::string("face ") + std::string(FACE_KEY[f.face]));
 }
 
 // The enclosure class as a plan schematic: walls with their openings (KDS 표 5.7-4 rows).
@@ -397,7 +249,7 @@ std::string overview(const Shape& s, const Enclosure* enc, const ViewAngle& view
             double a = 0;
             for (std::size_t i = 0; i < q.size(); ++i)
                 a += q[i].x * q[(i + 1) % q.size()].y - q[(i + 1) % q.size()].x * q[i].y;
-            a = std::fabs(a) / 2 * (cam.sees(f) ? 1 : 0.001);
+            a = std::fabs(a) / 2 * (cam.facing(f.n) ? 1 : 0.001);
             if (a > bestArea) bestArea = a, best = &f;
         }
         if (!best) continue;
@@ -405,7 +257,7 @@ std::string overview(const Shape& s, const Enclosure* enc, const ViewAngle& view
         for (auto v : best->p) q.push_back(P(v));
         Pt c = centroid(q);
         std::string name(FACE_KEY[id]);
-        if (cam.sees(*best) && bestArea > 300) {
+        if (cam.facing(best->n) && bestArea > 300) {
             p.text({c.x, c.y + 4}, name, {12, "middle", kInk, true, true});
         } else {
             Pt spot = outsideSpot(sil, c, cam.dir(best->n), centre, 14);
@@ -519,10 +371,12 @@ std::string dirAxisLabel(const WindResult& r, std::string_view dirKey) {
 }
 
 std::string overviewSvg(const WindResult& r, bool encFig, const ViewAngle& view) {
+    if (r.roofType == "free") return freeOverviewSvg(r, nullptr, view);
     return overview(shapeOf(r), encFig ? &r.enclosure : nullptr, view);
 }
 
 std::string overviewPreviewSvg(const WindInput& in, const Enclosure* enclosure, const ViewAngle& view) {
+    if (in.roofType == "free") return freeOverviewPreviewSvg(in, nullptr, view);
     return overview(shapeOf(in), enclosure, view);
 }
 
@@ -1041,7 +895,7 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
             double a = 0;
             for (std::size_t i = 0; i < q.size(); ++i)
                 a += q[i].x * q[(i + 1) % q.size()].y - q[(i + 1) % q.size()].x * q[i].y;
-            a = std::fabs(a) * (cam.sees(*f) ? 1 : 1e-3);
+            a = std::fabs(a) * (cam.facing(f->n) ? 1 : 1e-3);
             if (a > bestA) bestA = a, lab = f;
         }
         bool pressure = v * PHYS_SIGN[id] > 0;
@@ -1055,7 +909,7 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
             std::vector<Pt> q;
             for (auto x : f->p) q.push_back(P(x));
             Pt c0 = centroid(q);
-            bool seen = cam.sees(*f) && bestA > 300;
+            bool seen = cam.facing(f->n) && bestA > 300;
             Pt out = cam.dir(f->n);
             double Lo = std::hypot(out.x, out.y);
             Pt outU = Lo > 1e-9 ? Pt{out.x / Lo, out.y / Lo} : Pt{0, -1};

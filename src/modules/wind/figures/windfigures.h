@@ -15,6 +15,8 @@
 
 namespace kesto::wind {
 
+struct Layout;  // layout/windlayout.h: where a free roof's columns stand
+
 // Where the 3D drawings are seen from: azimuth is the plan angle (degrees, counter-clockwise from
 // global +X) of the direction from the building towards the viewer; elevation is the viewer's angle
 // above the ground (clamped to 0 … 89°). The default looks at LEFT, FRONT and the roof.
@@ -28,7 +30,8 @@ struct ViewAngle {
 std::string dirAxisLabel(const WindResult& r, std::string_view dirKey);
 
 // "건물 개요도" after a run: the building in 3D with LEFT, RIGHT, FRONT, REAR and ROOF, the global
-// axes, its dimensions and, when encFig, the enclosure class as a plan schematic.
+// axes, its dimensions and, when encFig, the enclosure class as a plan schematic. A free roof gets the
+// canopy overview of freefigures.h instead.
 std::string overviewSvg(const WindResult& r, bool encFig, const ViewAngle& view = {});
 
 // The same drawing before any run, from the engine input alone (the screen's preview). enclosure is
@@ -46,6 +49,15 @@ std::string planSvg(const WindResult& r, std::string_view dirKey);
 
 // Windward wall profile of one direction: z against kz and z against PF for both Cpi sets.
 std::string heightProfileSvg(const WindResult& r, std::string_view dirKey);
+
+// "독립지붕 개요도": the roof (mono, duopitch or trough) on its columns in 3D, the wind directions
+// β = 0°, 180° (mono) and 90° on the roof, the global axes and the dimensions. With a layout the
+// columns stand where it puts them; without one, at the four corners. overviewSvg draws this by itself
+// for a free roof.
+std::string freeOverviewSvg(const WindResult& r, const Layout* layout = nullptr, const ViewAngle& view = {});
+// The same before any run, from the engine input alone (overviewPreviewSvg switches here for "free").
+std::string freeOverviewPreviewSvg(const WindInput& in, const Layout* layout = nullptr,
+                                   const ViewAngle& view = {});
 
 // One face load case in 3D (envelope WX+, WX-, WY+, WY-, WZ- or a raw case): each face tinted by
 // pressure or suction with its value (kN/m², global-axis sign for walls, + = uplift for the roof) and
