@@ -271,7 +271,7 @@ void HostView::toggleTheme() {
 void HostView::chooseStateFile() {
     if (!m_suite.api()) return;
     QString path = QFileDialog::getOpenFileName(this, QStringLiteral("불러오기"), QString(),
-                                                QStringLiteral("상태 파일 (*.json *.mgt *.txt)"));
+                                                QStringLiteral("상태 파일 (*.json *.mgt *.mgtx *.txt)"));
     if (!path.isEmpty()) m_state->openFile(path);
 }
 

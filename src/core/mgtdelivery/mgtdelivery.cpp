@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
@@ -18,8 +19,13 @@ namespace kesto::mgt {
 namespace {
 
 void save(const Delivery& d, const std::string& text, const char* ext) {
-    std::string name = deliveryFileName(d.projectName.toStdString(), d.moduleWord.toStdString(), ext);
-    SavedFile f = saveBlob(QByteArray::fromStdString(text), QString::fromStdString(name), d.dir);
+    saveNamed(d, text, QString::fromStdString(deliveryFileName(d.projectName.toStdString(), d.moduleWord.toStdString(), ext)));
+}
+
+}  // namespace
+
+void saveNamed(const Delivery& d, const std::string& text, const QString& fileName) {
+    SavedFile f = saveBlob(QByteArray::fromStdString(text), fileName, d.dir);
     if (!d.toast) return;
     if (f.ok)
         d.toast(QFileInfo(f.path).fileName() + QStringLiteral(". 내려받기 폴더에 저장했습니다"), false);
@@ -27,7 +33,23 @@ void save(const Delivery& d, const std::string& text, const char* ext) {
         d.toast(f.error, true);
 }
 
-}  // namespace
+void copyShown(QPlainTextEdit* view, const Delivery& d) {
+    const auto copy = d.copy ? d.copy : std::function<void(const QString&, std::function<void(bool)>)>(copyText);
+    const auto toast = d.toast;
+    QPointer<QPlainTextEdit> v(view);
+    copy(view->toPlainText(), [v, toast](bool ok) {
+        if (ok) {
+            if (toast) toast(QStringLiteral("복사했습니다"), false);
+            return;
+        }
+        // The text stays on screen selected, so Ctrl+C still works.
+        if (v) {
+            v->setFocus();
+            v->selectAll();
+        }
+        if (toast) toast(QStringLiteral("클립보드를 쓸 수 없어 텍스트를 선택했습니다. Ctrl+C로 복사하세요"), true);
+    });
+}
 
 QWidget* openDelivery(ModalHost& host, Delivery delivery) {
     auto d = std::make_shared<Delivery>(std::move(delivery));
@@ -71,19 +93,7 @@ QWidget* openDelivery(ModalHost& host, Delivery delivery) {
         v->addWidget(note);
     }
 
-    QObject::connect(copy, &QPushButton::clicked, body, [d, view] {
-        d->copy(view->toPlainText(), [d, view](bool ok) {
-            if (ok) {
-                if (d->toast) d->toast(QStringLiteral("복사했습니다"), false);
-                return;
-            }
-            // The text stays on screen selected, so Ctrl+C still works.
-            view->setFocus();
-            view->selectAll();
-            if (d->toast)
-                d->toast(QStringLiteral("클립보드를 쓸 수 없어 텍스트를 선택했습니다. Ctrl+C로 복사하세요"), true);
-        });
-    });
+    QObject::connect(copy, &QPushButton::clicked, body, [d, view] { copyShown(view, *d); });
     QObject::connect(saveMgt, &QPushButton::clicked, body, [d] { save(*d, d->mgt, ".mgt"); });
     QObject::connect(saveMgtx, &QPushButton::clicked, body, [d] { save(*d, d->mgtx, ".mgtx"); });
 

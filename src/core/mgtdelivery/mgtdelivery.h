@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+class QPlainTextEdit;
 class QWidget;
 
 namespace kesto {
@@ -31,5 +32,13 @@ struct Delivery {
 
 // Opens the box in the host and returns its body.
 QWidget* openDelivery(ModalHost& host, Delivery delivery);
+
+// The box's pieces, for windows that deliver an MGT text among their own controls.
+// Copies the text shown; when the clipboard refuses, the text is selected for Ctrl+C and the toast
+// says so.
+void copyShown(QPlainTextEdit* view, const Delivery& d);
+// Writes the text under the given name in d.dir (the download folder when empty), under a free name
+// so nothing is overwritten, and toasts where it went or why not.
+void saveNamed(const Delivery& d, const std::string& text, const QString& fileName);
 
 }  // namespace kesto::mgt
