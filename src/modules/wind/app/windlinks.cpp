@@ -1,10 +1,15 @@
-// The screen's links to the analysis program: "From Gen" reads a building's shape from the model.
+// The screen's links to the analysis program: "From Gen" reads a building's shape from the model, and
+// the MGT export window takes the run's loads to it.
 #include "modules/wind/app/windmodule.h"
 
 #include "core/moduleroot.h"
 
+#include "core/dialogs.h"
 #ifdef KESTO_WIND_GENLINK
 #include "modules/wind/genlink/windgenlink.h"
+#endif
+#ifdef KESTO_WIND_EXPORT
+#include "modules/wind/export/windexport.h"
 #endif
 
 namespace kesto::wind {
@@ -23,5 +28,25 @@ void WindModule::fromGen() {
     toast(QStringLiteral("젠 연결이 없습니다. 홈에서 연결을 설정합니다"), true);
 #endif
 }
+
+void WindModule::saveMgtOptions(const Json& mgt) {
+    const bool had = calcStatus().done && !calcStatus().invalid;
+    setValue("mgt", mgt);
+    if (had) KitModule::calc();
+}
+
+#ifdef KESTO_WIND_EXPORT
+void WindModule::mgt() {
+    ExportHooks hooks;
+    hooks.state = [this] { return getState(); };
+    hooks.saveMgt = [this](const Json& m) { saveMgtOptions(m); };
+    hooks.toast = [this](const QString& text, bool error) { toast(text, error); };
+    // The window's own box host; a bare module window (tests, batch) gets one of its own.
+    QWidget* window = root().window();
+    auto* host = window->findChild<ModalHost*>(QString(), Qt::FindDirectChildrenOnly);
+    if (!host) host = new ModalHost(window);
+    openWindExport(*host, m_run, hasResult(), std::move(hooks));
+}
+#endif
 
 }  // namespace kesto::wind

@@ -82,8 +82,9 @@ QLineEdit* WindModule::recordEdit(QLayout* into, const std::string& rec, const s
     e->setAlignment(Qt::AlignRight);
     e->setFixedWidth(96);
     if (!placeholder.isEmpty()) e->setPlaceholderText(placeholder);
-    // Zero means automatic for the load height: an automatic value shows as the placeholder only.
-    if (key == "z" && v.is_number() && !(v.get<double>() > 0)) e->clear();
+    // Zero means automatic for the load height and the tier spacing: the automatic value shows as the
+    // placeholder only.
+    if ((key == "z" || key == "sT") && v.is_number() && !(v.get<double>() > 0)) e->clear();
     h->addWidget(e);
     if (!unit.isEmpty()) h->addWidget(new QLabel(unit));
     QObject::connect(e, &QLineEdit::textEdited, e, [this, rec, sub, key, text](const QString& t) {

@@ -255,9 +255,7 @@ void WindModule::renderReport(ReportKit& kit) {
 void WindModule::setLoadOption(const std::string& key, bool on) {
     Json S = getState();
     S["mgt"][key] = on;
-    const bool had = calcStatus().done && !calcStatus().invalid;
-    setValue("mgt", S["mgt"]);
-    if (had) KitModule::calc();
+    saveMgtOptions(S["mgt"]);
 }
 
 kit::EngineAnswer WindModule::compute(const Json& S) {

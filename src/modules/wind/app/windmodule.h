@@ -20,7 +20,13 @@ inline constexpr const char* kSettingsKey = "windcalc.state";
 
 ModuleRecord windRecord();
 
-class WindModule : public kit::KitModule {
+// With the export layer built, the module offers its MGT export window to the host.
+class WindModule : public kit::KitModule
+#ifdef KESTO_WIND_EXPORT
+    ,
+                   public MgtSource
+#endif
+{
 public:
     WindModule(ModuleRoot& root, const ModuleRecord& rec);
 
@@ -32,6 +38,12 @@ public:
     bool hasResult() const override;
     ReportCheck canReport() const override;
     void renderReport(ReportKit& kit) override;
+#ifdef KESTO_WIND_EXPORT
+    // Opens the export window of the structure type (refused with a toast before a finished run).
+    void mgt() override;
+#endif
+    // Stores the export options; a shown result is recomputed at once instead of discarded.
+    void saveMgtOptions(const Json& mgt);
 
     // For the screen's own windows and the tests.
     const WindRun& run() const { return m_run; }

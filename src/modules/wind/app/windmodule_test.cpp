@@ -22,6 +22,9 @@
 #include "core/settingsstore.h"
 #include "core/testsupport/fakemodules.h"
 #include "modules/wind/app/windmodule.h"
+#ifdef KESTO_WIND_EXPORT
+#include "modules/wind/export/windexport.h"
+#endif
 
 namespace kesto::wind {
 namespace {
@@ -388,6 +391,46 @@ TEST_F(WindScreen, FreeAndOpenResults) {
     EXPECT_FALSE(w->hasResult());
     EXPECT_EQ(w->canReport().msg, "확인 사항을 먼저 해결하세요. 계산서를 만들 수 없습니다");
 }
+
+
+// A shape read from the model turns the record into that building, rounded as the inputs take it,
+// and reruns a shown result.
+TEST_F(WindScreen, ModelShapeApplies) {
+    Mounted m = mountWind();
+    WindModule* w = m.wind();
+    w->setState(Json{{"mode", "free"}, {"freeShape", "trough"}, {"rise", 0.5}});
+    w->calc();
+    ASSERT_TRUE(w->hasResult()) << w->lastToast().toStdString();
+    const QString text = "젠 형상: 박공지붕 · B 30.12 × D 14.57 m · 처마 8.25 m · h 1.913 m · B 축 X · 절점 24";
+    w->applyGenShape(Json{{"roofType", "gable"}, {"axisSwap", true}, {"B", 30.123}, {"D", 14.567}, {"zEave", 8.2549}, {"rise", 1.91251}},
+                     text);
+    const Json S = w->getState();
+    EXPECT_EQ(S["mode"], "building");
+    EXPECT_EQ(S["roofType"], "gable");
+    EXPECT_EQ(S["axisSwap"], true);
+    EXPECT_DOUBLE_EQ(S["B"].get<double>(), 30.12);
+    EXPECT_DOUBLE_EQ(S["D"].get<double>(), 14.57);
+    EXPECT_DOUBLE_EQ(S["zEave"].get<double>(), 8.25);
+    EXPECT_DOUBLE_EQ(S["rise"].get<double>(), 1.913);
+    EXPECT_DOUBLE_EQ(S["angle"].get<double>(), std::round(std::atan(1.913 / 7.285) * 180 / M_PI * 100) / 100);
+    EXPECT_TRUE(w->hasResult()) << "a shown result is recomputed";
+    EXPECT_EQ(w->run().result.roofType, "gable");
+    EXPECT_EQ(w->lastToast(), text);
+}
+
+#ifdef KESTO_WIND_EXPORT
+// The export window refuses before a finished run, with its reason as the toast.
+TEST_F(WindScreen, ExportWaitsForARun) {
+    Mounted m = mountWind();
+    WindModule* w = m.wind();
+    const auto refusal = exportRefusal(w->run(), w->hasResult());
+    ASSERT_TRUE(refusal);
+    w->mgt();
+    EXPECT_EQ(w->lastToast(), *refusal);
+    w->calc();
+    EXPECT_FALSE(exportRefusal(w->run(), w->hasResult()));
+}
+#endif
 
 // ---------------------------------------------------------------------------------------------
 // The program on the examples
