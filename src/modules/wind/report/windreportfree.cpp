@@ -436,7 +436,7 @@ QString monoCnExpr(const FreeRoof& f, int beta, int s) {
 
 QString gableCnExpr(const FreeRoof& f, int s) {
     const double th = f.thetaCN;
-    const QString t = P(th, 2);
+    const QString t = F(th, 2);
     if (th <= -10)
         return s == 0 ? QStringLiteral("W = 0.7 + 0.01θ, L = 0.05 − 0.025θ (θ = %1°)").arg(t)
                       : QStringLiteral("W = −0.6 + 0.03θ, L = −1.2 − 0.03θ (θ = %1°)").arg(t);
