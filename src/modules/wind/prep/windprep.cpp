@@ -863,6 +863,14 @@ void correctStored(Json& S) {
         }
     }
     complete(S, "openM", def["openM"]);
+    // A member record missing a field (an older or hand-written file) takes the field's default, so a
+    // missing CD does not silently drop the member from the sums.
+    for (const auto& [kind, d] : def["openM"].items()) {
+        Json& m = S["openM"][kind];
+        if (!m.is_object()) m = d;
+        for (const auto& [k, v] : d.items())
+            if (!m.contains(k)) m[k] = v;
+    }
 }
 
 std::vector<std::string> correctOpened(Json& S) {

@@ -64,13 +64,15 @@ TEST(WindPrepCorrections, MemberWidthsConvertOnlyBeforeVersion17) {
     // An old single width key moves to both directions, converted.
     Json S = base();
     S["ver"] = 14;
-    S["openM"]["brace"].erase("wx");
-    S["openM"]["brace"].erase("wy");
-    S["openM"]["brace"]["w"] = 0.2;
+    S["openM"]["brace"] = Json{{"w", 0.2}};
     correctStored(S);
     EXPECT_FALSE(S["openM"]["brace"].contains("w"));
     EXPECT_DOUBLE_EQ(S["openM"]["brace"]["wx"].get<double>(), 200);
     EXPECT_DOUBLE_EQ(S["openM"]["brace"]["wy"].get<double>(), 200);
+    // The rest of that member record comes from the defaults (a lost CD would drop the braces).
+    EXPECT_DOUBLE_EQ(S["openM"]["brace"]["CD"].get<double>(), 1.2);
+    EXPECT_EQ(S["openM"]["brace"]["shape"], "원형강관");
+    EXPECT_EQ(S["openM"]["brace"]["on"], true);
 }
 
 // Stored-record rules: versions gate their own corrections, forced options stay forced.
