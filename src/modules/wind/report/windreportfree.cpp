@@ -516,12 +516,15 @@ std::vector<std::vector<ReportKit::Block>> pages(ReportKit& kit, const WindRepor
             first.push_back(kit.H2(QStringLiteral("3. 순압력계수 · 순압력 (kN/m²)"), QStringLiteral("KDS 41 12 00 5.3.2, ") + cnTableRef(f)));
             first.push_back(kit.table(cnTable(r, true)));
             first.push_back(kit.table(zoneTable(r)));
-            append(first, freeFinal(kit, r, 4));
+            // The box above already states the signs; the note and full-width drawings would push
+            // the member table onto a third page.
+            first.push_back(kit.H2(QStringLiteral("4. 최종 설계풍하중 요약 (kN/m²)")));
+            first.push_back(kit.table(finalTable(f)));
             first.push_back(kit.H2(QStringLiteral("5. 하중상태별 순압력 분포 (kN/m², 지붕면 기준)")));
             // β = 0° and 90° only, each state side by side; the β = 180° values of a mono roof are in
             // the table above.
             for (int beta : {0, 90}) {
-                const QString fig = combine({pressureFig(r, beta, 0), pressureFig(r, beta, 1)}, kSummaryWidth);
+                const QString fig = combine({pressureFig(r, beta, 0), pressureFig(r, beta, 1)}, kSummaryWidth * 0.8);
                 const QString label = beta == 90 ? QStringLiteral("β = 90°") : mono(f) ? QStringLiteral("β = 0°") : QStringLiteral("β = 0°/180°");
                 if (!fig.isEmpty())
                     first.push_back(kit.figure(fig, QStringLiteral("%1 · 왼쪽: %2 · 오른쪽: %3").arg(label, q(f.stateNames[0]), q(f.stateNames[1]))));
