@@ -16,6 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "core/dialogs.h"
+#include "core/gen/genconn.h"
+#include "core/gen/genlink.h"
+#include "core/gen/simprocess.h"
 #include "core/fields/common.h"
 #include "core/hostview.h"
 #include "core/moduleroot.h"
@@ -282,6 +285,79 @@ TEST_F(WindExport, ModelButtonsWithoutConnection) {
     const QString log = body->findChild<QPlainTextEdit*>("gen-log")->toPlainText();
     EXPECT_EQ(log.count("젠 연결이 없습니다. 홈에서 연결을 설정합니다"), 2) << log.toStdString();
     EXPECT_FALSE(body->findChild<QPushButton*>("gen-lc-confirm")->isVisibleTo(body));
+}
+
+// The model buttons against the loopback simulator: To Gen writes, LC 정리 asks with "조합 {n}개
+// 삭제" / "취소", a cancel writes nothing, and "되돌리기" puts the combinations back as they were.
+TEST_F(WindExport, ModelButtonsConfirmCancelAndUndo) {
+    gen::test::SimProcess sim;
+    ASSERT_TRUE(sim.running());
+    qputenv("KESTO_MAPI_BASE", sim.base().toUtf8());
+    QFile fx(QStringLiteral(KESTO_WIND_GEN_FIXTURES "/gable-hall.json"));
+    ASSERT_TRUE(fx.open(QIODevice::ReadOnly));
+    ASSERT_EQ(sim.control("POST", "/_sim/load", Json::parse(fx.readAll().toStdString())).value("ok", false), true);
+    gen::GenLink link;
+    gen::GenConn conn{std::make_unique<gen::test::MemoryKeyStore>(std::make_shared<gen::test::MemoryKeyStore::Shared>()),
+                      link};
+    conn.setKey(sim.key());
+
+    // The hall of the fixture: gable 8 × 12 m, eave 6 m, rise 0.8 m, in four cases.
+    Json S = defaultState();
+    S["B"] = 8;
+    S["D"] = 12;
+    S["zEave"] = 6;
+    S["rise"] = 0.8;
+    S["l"] = 12;
+    S["b"] = 4;
+    S["mgt"]["cpiSep"] = false;
+    state = S;
+    run = runAll(S);
+    ExportHooks h;
+    h.state = [this] { return state; };
+    h.toast = [this](const QString& t, bool e) { toasts.seen.emplace_back(t, e); };
+    h.dir = dl.path();
+    h.conn = &conn;
+    QWidget* body = openWindExport(host, run, true, std::move(h));
+    ASSERT_TRUE(body);
+    auto* log = body->findChild<QPlainTextEdit*>("gen-log");
+    auto* confirm = body->findChild<QPushButton*>("gen-lc-confirm");
+    auto* undo = body->findChild<QPushButton*>("gen-lc-undo");
+    const auto logHas = [log](const QString& start) {
+        for (const auto& l : log->toPlainText().split('\n'))
+            if (l.startsWith(start)) return true;
+        return false;
+    };
+
+    click(body, "gen-to");
+    ASSERT_TRUE(gen::test::waitFor([&] { return logHas("완료: 타입 "); }, 20000)) << log->toPlainText().toStdString();
+    const Json model0 = sim.model();
+
+    click(body, "gen-lc");
+    ASSERT_TRUE(gen::test::waitFor([&] { return confirm->isVisibleTo(body); }, 20000))
+        << log->toPlainText().toStdString();
+    EXPECT_EQ(confirm->text(), "조합 3개 삭제");
+    click(body, "gen-lc-cancel");
+    EXPECT_FALSE(confirm->isVisibleTo(body));
+    EXPECT_TRUE(logHas("취소"));
+    EXPECT_EQ(sim.model().value("LCOM-GEN", Json()), model0.value("LCOM-GEN", Json()));
+
+    click(body, "gen-lc");
+    ASSERT_TRUE(gen::test::waitFor([&] { return confirm->isVisibleTo(body); }, 20000));
+    click(body, "gen-lc-confirm");
+    ASSERT_TRUE(gen::test::waitFor([&] { return undo->isVisibleTo(body); }, 20000)) << log->toPlainText().toStdString();
+    EXPECT_NE(sim.model().value("LCOM-GEN", Json()), model0.value("LCOM-GEN", Json()));
+    click(body, "gen-lc-undo");
+    ASSERT_TRUE(gen::test::waitFor([&] { return logHas("되돌림 "); }, 20000)) << log->toPlainText().toStdString();
+    EXPECT_FALSE(undo->isVisibleTo(body));  // once
+    // Restored records may come back in another key order; each one must equal its old self.
+    const Json model1 = sim.model();
+    for (const char* table : {"LCOM-GEN", "LCOM-CONC"}) {
+        const Json was = model0.value(table, Json::object()), now = model1.value(table, Json::object());
+        ASSERT_EQ(now.size(), was.size()) << table;
+        for (auto it = was.begin(); it != was.end(); ++it) EXPECT_EQ(now.value(it.key(), Json()), it.value()) << table;
+    }
+    host.closeModal();
+    qunsetenv("KESTO_MAPI_BASE");
 }
 
 // "불러오기" of a saved export: the module's inputs come back through the program's open path.
