@@ -1,6 +1,7 @@
 #include "modules/wind/figures/freefigures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -49,6 +50,39 @@ std::string flowName(std::string_view f) { return f == "obs" ? "장애흐름" : 
 
 // kN/m² with three decimals and the sign always shown.
 std::string kPa(double nPerM2) { return sgn(fin(nPerM2) / 1000, 3); }
+
+// Labels of a 3D drawing that must not cover each other: each new one is moved up or down in small
+// steps until its box is clear of the ones placed before it.
+class Labels {
+public:
+    explicit Labels(Pen& p) : m_p(p) {}
+    void text(V2 at, const std::string& t, const TextStyle& st) {
+        double w = svg::textWidth(t, st.size) + 4, h = st.size * 1.25;
+        auto boxAt = [&](V2 q) {
+            double x0 = st.anchor == "middle" ? q.x - w / 2 : st.anchor == "end" ? q.x - w : q.x;
+            return std::array<double, 4>{x0, q.y - st.size, x0 + w, q.y - st.size + h};
+        };
+        V2 q = at;
+        for (int i = 0; i < 12; ++i) {
+            double dy = (i + 1) / 2 * 0.9 * h * (i % 2 ? 1 : -1);
+            V2 c{at.x, at.y + (i ? dy : 0)};
+            auto b = boxAt(c);
+            bool clear = std::none_of(m_boxes.begin(), m_boxes.end(), [&](const std::array<double, 4>& o) {
+                return b[0] < o[2] && o[0] < b[2] && b[1] < o[3] && o[1] < b[3];
+            });
+            if (clear) {
+                q = c;
+                break;
+            }
+        }
+        m_boxes.push_back(boxAt(q));
+        m_p.text(q, t, st);
+    }
+
+private:
+    Pen& m_p;
+    std::vector<std::array<double, 4>> m_boxes;
+};
 
 // ------------------------------------------------------------------ canopy geometry
 
@@ -155,6 +189,7 @@ std::string canopyOverview(const Canopy& c, const Layout* lay, const ViewAngle& 
     if (!(c.B > 0) || !(c.D > 0) || !(c.z > 0)) return noteFigure(shapeName(c.shape) + " 개요도", "형상이 확정되지 않아 그릴 수 없습니다");
     const double top = 14, areaH = 300;
     Pen p(kW, top + areaH + 46);
+    Labels labels(p);
     double zTop = std::max(c.z, c.z + (c.shape == "trough" ? 0 : c.h));
     Scale sc = legibleScale(c.D, c.B, zTop);
 
@@ -223,7 +258,7 @@ std::string canopyOverview(const Canopy& c, const Layout* lay, const ViewAngle& 
         p.arrow(tail, tip, kWind, 2.8, 12, "wind b" + std::to_string(beta));
         V2 lab{tail.x - dd.x * 8, tail.y - dd.y * 8 + 4};
         if (std::fabs(dd.x) < 0.35) lab.y += dd.y > 0 ? -8 : 12;
-        p.text(lab, "β = " + std::to_string(beta) + "°", {12, anchorFor(-dd.x), kWind, true, true});
+        labels.text(lab, "β = " + std::to_string(beta) + "°", {12, anchorFor(-dd.x), kWind, true, true});
     };
     windArrow(0);
     if (c.shape == "mono") windArrow(180);
@@ -232,7 +267,7 @@ std::string canopyOverview(const Canopy& c, const Layout* lay, const ViewAngle& 
     // Eave and half names.
     auto label = [&](double u, double v, double z, const std::string& t, double dy) {
         V2 q = V.local(u, v, z);
-        p.text({q.x, q.y + dy}, t, {11, "middle", "#3f3f46", true, true});
+        labels.text({q.x, q.y + dy}, t, {11, "middle", "#3f3f46", true, true});
     };
     if (c.shape == "mono") {
         label(0, c.B / 2, c.roofAt(0), "낮은 처마", 16);
@@ -253,7 +288,7 @@ std::string canopyOverview(const Canopy& c, const Layout* lay, const ViewAngle& 
         V2 d{mid.x - centre.x, mid.y - centre.y};
         double L = std::hypot(d.x, d.y);
         d = L > 1e-6 ? V2{d.x / L, d.y / L} : V2{0, 1};
-        p.text({mid.x + d.x * 18, mid.y + d.y * 18 + 4}, t, {12, anchorFor(d.x), "#3f3f46", false, true});
+        labels.text({mid.x + d.x * 18, mid.y + d.y * 18 + 4}, t, {12, anchorFor(d.x), "#3f3f46", false, true});
     };
     bool nearV0 = V.depth(c.D / 2, 0, 0) >= V.depth(c.D / 2, c.B, 0);
     bool nearU0 = V.depth(0, c.B / 2, 0) >= V.depth(c.D, c.B / 2, 0);
@@ -264,7 +299,7 @@ std::string canopyOverview(const Canopy& c, const Layout* lay, const ViewAngle& 
         V2 b = V.local(u, v, 0), t = V.local(u, v, c.roofAt(u));
         double x = std::min(b.x, t.x) - 10;
         std::string zt = c.shape == "mono" && u > 0 ? "z + h = " + fmt(c.z + c.h, 2) + " m" : "z = " + fmt(c.z, 2) + " m";
-        p.text({x, (b.y + t.y) / 2 + 4}, zt, {12, "end", "#3f3f46", false, true});
+        labels.text({x, (b.y + t.y) / 2 + 4}, zt, {12, "end", "#3f3f46", false, true});
     }
     fig::drawTriad(p, V.cam, {44, top + areaH - 26});
 
@@ -581,7 +616,7 @@ void drawFreeRoof(Pen& p, const Layout& L, const View3& V) {
     }
 }
 
-void frameDims(Pen& p, const Layout& L, const View3& V) {
+void frameDims(Labels& labels, const Layout& L, const View3& V) {
     std::vector<V2> sil{V.local(0, 0, 0), V.local(L.D, 0, 0), V.local(L.D, L.B, 0), V.local(0, L.B, 0)};
     V2 centre = centroid(sil);
     auto dim = [&](double u0, double v0, double u1, double v1, const std::string& t) {
@@ -590,7 +625,7 @@ void frameDims(Pen& p, const Layout& L, const View3& V) {
         V2 d{mid.x - centre.x, mid.y - centre.y};
         double Ld = std::hypot(d.x, d.y);
         d = Ld > 1e-6 ? V2{d.x / Ld, d.y / Ld} : V2{0, 1};
-        p.text({mid.x + d.x * 20, mid.y + d.y * 20 + 4}, t, {12, anchorFor(d.x), "#3f3f46", false, true});
+        labels.text({mid.x + d.x * 20, mid.y + d.y * 20 + 4}, t, {12, anchorFor(d.x), "#3f3f46", false, true});
     };
     bool nearV0 = V.depth(L.D / 2, 0, 0) >= V.depth(L.D / 2, L.B, 0);
     bool nearU0 = V.depth(0, L.B / 2, 0) >= V.depth(L.D, L.B / 2, 0);
@@ -653,7 +688,8 @@ std::string frameOverviewSvg(const Layout& L, const ViewAngle& view) {
         p.line(F.V.local(s.a), F.V.local(s.b), kindColour(s.kind), w);
         p.raw("</g>");
     }
-    frameDims(p, L, F.V);
+    Labels labels(p);
+    frameDims(labels, L, F.V);
     fig::drawTriad(p, F.V.cam, {44, top + areaH - 26});
 
     // Legend.
@@ -743,6 +779,8 @@ std::string frameLoadSvg(const WindResult& r, const Layout& L, char axis, const 
         p.arrow({m.x - wDir.x * 16, m.y - wDir.y * 16}, m, kPress, 1.2, 6, "load " + s.kind);
     }
     // One value tag per row at its member nearest the viewer.
+    Labels labels(p);
+    frameDims(labels, L, F.V);
     std::vector<std::string> tagged;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         const Seg& s = F.segs[*it];
@@ -754,14 +792,14 @@ std::string frameLoadSvg(const WindResult& r, const Layout& L, char axis, const 
         V2 a = F.V.local(s.a), b = F.V.local(s.b);
         double t = s.kind == "col" ? 0.35 : 0.5;
         V2 m{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-        p.text({m.x + 8, m.y - 6}, row->name + " " + fmt(w, 3), {11, "start", kindColour(s.kind), true, true});
+        labels.text({m.x + 8, m.y - 6}, row->name + " " + fmt(w, 3), {11, "start", kindColour(s.kind), true, true});
     }
 
     // The wind beside the triad.
     fig::drawTriad(p, F.V.cam, {44, top + areaH - 26});
     V2 o{130, top + areaH - 30};
     p.arrow({o.x - wDir.x * 28, o.y - wDir.y * 28}, {o.x + wDir.x * 28, o.y + wDir.y * 28}, kWind, 3.2, 12, "wind");
-    p.text({o.x, o.y - 22}, "바람 +" + ax, {12, "middle", kWind, true, true});
+    p.text({o.x + 36, o.y + 4}, "바람 +" + ax, {12, "start", kWind, true, true});
 
     // Member table: the line load of every row in this direction.
     double y = top + areaH + 16;
