@@ -403,8 +403,9 @@ std::string sectionFigure(const WindResult& r, int beta, int state) {
         double y = std::min(q.y, roofTopY) - len(vmax) - 48;
         const char* col = v > 0 ? kPress : v < 0 ? kSuct : kGrey;
         p.text({q.x, y}, halfName[k] + " (" + tag[k] + ")", {11, "middle", "#3f3f46", false, true});
-        p.text({q.x, y + 15}, "CN" + tag[k] + " " + sgn(st.cn[k], 2), {12, "middle", kInk, false, true});
-        p.text({q.x, y + 31}, "PR," + tag[k] + " " + kPa(v), {13, "middle", col, true, true});
+        // " = " keeps the value clear of the subscript however the symbol typesetter estimates its width.
+        p.text({q.x, y + 15}, "CN" + tag[k] + " = " + sgn(st.cn[k], 2), {12, "middle", kInk, false, true});
+        p.text({q.x, y + 31}, "PR," + tag[k] + " = " + kPa(v), {13, "middle", col, true, true});
     }
     // Mid-span mark between the halves.
     {
@@ -504,7 +505,7 @@ std::string zoneFigure(const WindResult& r, int state) {
         double v = state == 1 ? fin(z.Pna) : fin(z.Pga);
         double cn = state == 1 ? fin(z.na) : fin(z.ga);
         p.text({24, y},
-               z.key + " : " + fmt(z.from, 2) + " ~ " + fmt(z.to, 2) + " m · CN " + sgn(cn, 2) + " · PR " + kPa(v) +
+               z.key + " : " + fmt(z.from, 2) + " ~ " + fmt(z.to, 2) + " m · CN = " + sgn(cn, 2) + " · PR = " + kPa(v) +
                    " kN/m²",
                {11, "start", kInk});
         y += 18;

@@ -92,9 +92,9 @@ TEST(FreeFigures, HalvesCarryTheirOwnSignedPressure) {
                     double v = st.P[k];
                     ASSERT_EQ(a.size(), v == 0 ? 0u : 3u) << half;
                     for (const auto& x : a) EXPECT_EQ(x.y2 > x.y1, v > 0) << half << " arrow direction";
-                    EXPECT_NE(s.find("PR," + half + " " + shownKPa(v)), std::string::npos) << half << " " << v;
+                    EXPECT_NE(s.find("PR," + half + " = " + shownKPa(v)), std::string::npos) << half << " " << v;
                     std::string cn = cell(st.cn[k], 2).text;
-                    EXPECT_NE(s.find("CN" + half + " " + (st.cn[k] > 0 ? "+" : "") + cn), std::string::npos);
+                    EXPECT_NE(s.find("CN" + half + " = " + (st.cn[k] > 0 ? "+" : "") + cn), std::string::npos);
                 }
             }
     }
