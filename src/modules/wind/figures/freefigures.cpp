@@ -84,6 +84,21 @@ private:
     std::vector<std::array<double, 4>> m_boxes;
 };
 
+// A line of separate texts joined by " · ", each starting where the previous one ends: a symbol the
+// typesetter lowers into a subscript moves only the rest of its own short piece, never the others.
+void pieces(Pen& p, V2 at, const std::vector<std::string>& items, const TextStyle& st) {
+    double x = at.x;
+    const std::string sep = " · ";
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (i) {
+            p.text({x, at.y}, sep, st);
+            x += svg::textWidth(sep, st.size);
+        }
+        p.text({x, at.y}, items[i], st);
+        x += svg::textWidth(items[i], st.size);
+    }
+}
+
 // ------------------------------------------------------------------ canopy geometry
 
 // The canopy as drawn, in local coordinates: u along D, v along B, z up from the site ground.
@@ -423,9 +438,9 @@ std::string sectionFigure(const WindResult& r, int beta, int state) {
     // Dimensions and the values behind the drawing.
     p.text({(x0 + x1) / 2, ground + 22}, "D = " + fmt(c.D, 2) + " m", {12, "middle", "#3f3f46"});
     const GustGpe& g = f.GpeX;
-    p.text({16, ground + 50},
-           "qH = " + fmt(r.qH, 1) + " N/m² · Gpe = " + fmt(g.Gpe, 3) + " · PR = qH·Gpe·CN · H = " + fmt(r.H, 2) +
-               " m · θ = " + fmt(r.theta, 1) + "° · " + flowName(f.flow),
+    pieces(p, {16, ground + 50},
+           {"qH = " + fmt(r.qH, 1) + " N/m²", "Gpe = " + fmt(g.Gpe, 3), "H = " + fmt(r.H, 2) + " m",
+            "θ = " + fmt(r.theta, 1) + "°", flowName(f.flow)},
            {11, "start", kInk});
     p.text({16, ground + 68}, "지붕면 법선 방향 순압력 · + 누름(하향, 빨강) · − 들림(상향, 파랑)", {11, "start", kGrey});
     return p.str();
@@ -504,15 +519,15 @@ std::string zoneFigure(const WindResult& r, int state) {
     for (const auto& z : f.beta90) {
         double v = state == 1 ? fin(z.Pna) : fin(z.Pga);
         double cn = state == 1 ? fin(z.na) : fin(z.ga);
-        p.text({24, y},
-               z.key + " : " + fmt(z.from, 2) + " ~ " + fmt(z.to, 2) + " m · CN = " + sgn(cn, 2) + " · PR = " + kPa(v) +
-                   " kN/m²",
+        pieces(p, {24, y},
+               {z.key + " : " + fmt(z.from, 2) + " ~ " + fmt(z.to, 2) + " m", "CN = " + sgn(cn, 2),
+                "PR = " + kPa(v) + " kN/m²"},
                {11, "start", kInk});
         y += 18;
     }
-    p.text({24, y + 2},
-           "qH = " + fmt(r.qH, 1) + " N/m² · Gpe(β=90°) = " + fmt(f.GpeY.Gpe, 3) + " · H = " + fmt(r.H, 2) + " m · " +
-               flowName(f.flow) + " · + 누름 · − 들림",
+    pieces(p, {24, y + 2},
+           {"qH = " + fmt(r.qH, 1) + " N/m²", "Gpe (β=90°) = " + fmt(f.GpeY.Gpe, 3), "H = " + fmt(r.H, 2) + " m",
+            flowName(f.flow), "+ 누름", "− 들림"},
            {11, "start", kGrey});
     return p.str();
 }
@@ -731,7 +746,7 @@ std::string frameLoadSvg(const WindResult& r, const Layout& L, char axis, const 
 
     const double top = 34, areaH = 320;
     std::size_t nRows = M.rows.size();
-    Pen p(kW, top + areaH + 56 + 18.0 * static_cast<double>(nRows));
+    Pen p(kW, top + areaH + 84 + 18.0 * static_cast<double>(nRows));
     p.text({16, 22}, title, {13, "start", kInk, true});
     p.text({kW - 16, 22}, "단위 kN/m", {11, "end", kGrey});
     FrameView F = frameViewOf(L, view, top, areaH);
@@ -802,22 +817,28 @@ std::string frameLoadSvg(const WindResult& r, const Layout& L, char axis, const 
     p.arrow({o.x - wDir.x * 28, o.y - wDir.y * 28}, {o.x + wDir.x * 28, o.y + wDir.y * 28}, kWind, 3.2, 12, "wind");
     p.text({o.x + 36, o.y + 4}, "바람 +" + ax, {12, "start", kWind, true, true});
 
-    // Member table: the line load of every row in this direction.
+    // Member table: the line load of every row in this direction, one text per cell.
     double y = top + areaH + 16;
     double GDv = alongX ? M.GDX : M.GDY;
-    p.text({24, y}, "WD = kz·qH·GD·CD·A · GD" + ax + " = " + fmt(GDv, 3) + " · qH = " + fmt(r.qH, 1) + " N/m²",
+    // The formula itself heads the section that shows this drawing; a row of symbols in one text would
+    // not typeset cleanly.
+    pieces(p, {24, y}, {"GD" + ax + " = " + fmt(GDv, 3), "qH = " + fmt(r.qH, 1) + " N/m²"},
            {11, "start", kGrey});
-    y += 20;
+    y += 22;
+    const std::string f = alongX ? "Fx" : "Fy";
+    const std::array<double, 7> cx{50, 150, 210, 290, 350, 450, 530};
+    const std::array<std::string, 7> head{"부재", "CD", "폭 (mm)", "kz", "w" + ax + " (kN/m)", "L (m)", f + " (kN)"};
+    for (std::size_t i = 0; i < head.size(); ++i) p.text({cx[i], y}, head[i], {11, "start", kGrey, true});
+    y += 18;
     for (const auto& row : M.rows) {
         double w = fin(alongX ? row.wX : row.wY);
         double Lw = fin(alongX ? row.Lx : row.Ly);
         double width = fin(alongX ? row.wx : row.wy);
-        std::string t = row.name + " : CD " + fmt(row.CD, 2) + " · 폭 " + fmt(width, 0) + " mm · kz " + fmt(row.kz, 3) +
-                        " · w" + ax + " = " + fmt(w, 3) + " kN/m";
-        if (Lw > 0) t += " · L = " + fmt(Lw, 2) + " m · F" + std::string(alongX ? "x" : "y") + " = " + fmt(alongX ? row.Fx : row.Fy, 2) + " kN";
-        else t += " · 밑면전단 제외";
+        const char* ink = w > 0 ? kInk : kGrey;
         p.line({24, y - 4}, {42, y - 4}, w > 0 ? kindColour(row.kind) : kMemberFaint, 3);
-        p.text({50, y}, t, {11, "start", w > 0 ? kInk : kGrey});
+        std::array<std::string, 7> cells{row.name, fmt(row.CD, 2), fmt(width, 0), fmt(row.kz, 3), fmt(w, 3),
+                                         Lw > 0 ? fmt(Lw, 2) : "-", Lw > 0 ? fmt(alongX ? row.Fx : row.Fy, 2) : "밑면전단 제외"};
+        for (std::size_t i = 0; i < cells.size(); ++i) p.text({cx[i], y}, cells[i], {11, "start", ink, i == 4});
         y += 18;
     }
     p.text({24, y + 2}, "굵은 선 = 이 방향 하중을 받는 부재 · 점선 = 바람과 나란하거나 폭이 0인 부재 · 노란 면 = 가새 구간",

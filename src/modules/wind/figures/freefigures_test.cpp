@@ -261,7 +261,7 @@ TEST_P(FrameFigures, LoadedMembersFollowTheWind) {
     EXPECT_EQ(count(s, "<g class=\"mem brace"), static_cast<int>(diags));
     for (const auto& row : r.members->rows) {
         double w = x ? row.wX : row.wY;
-        EXPECT_NE(s.find("w" + std::string(1, fc.axis) + " = " + fmt(w, 3) + " kN/m"), std::string::npos) << row.name;
+        EXPECT_NE(s.find(">" + fmt(w, 3) + "</text>"), std::string::npos) << row.name;
     }
     const auto& col = r.members->rows.front();
     EXPECT_NE(s.find(col.name + " " + fmt(x ? col.wX : col.wY, 3)), std::string::npos);
