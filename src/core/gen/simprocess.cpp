@@ -37,8 +37,12 @@ void SimProcess::stop() {
 Json SimProcess::control(const QByteArray& method, const QString& path, const Json& body) {
     QNetworkRequest req(QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(m_port).arg(path)));
     req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-    QNetworkReply* reply = body.is_null() ? m_nam.sendCustomRequest(req, method)
-                                          : m_nam.sendCustomRequest(req, method, QByteArray::fromStdString(body.dump()));
+    // The simulator's server refuses a POST or PUT without a body (400), so such a control request
+    // would do nothing without anyone noticing: send an empty object instead.
+    const bool needsBody = method == "POST" || method == "PUT";
+    const Json sent = body.is_null() && needsBody ? Json::object() : body;
+    QNetworkReply* reply = sent.is_null() ? m_nam.sendCustomRequest(req, method)
+                                          : m_nam.sendCustomRequest(req, method, QByteArray::fromStdString(sent.dump()));
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) loop.exec();

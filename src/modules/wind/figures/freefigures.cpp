@@ -346,9 +346,10 @@ double pressureScale(const FreeRoof& f) {
 std::string stateName(const FreeRoof& f, int state) { return f.stateNames[state == 1 ? 1 : 0]; }
 
 // An arrow normal to the roof at q: + presses down onto the roof from above, − lifts away from it.
-// nUp is the roof's upward unit normal on the page.
+// nUp is the roof's upward unit normal on the page. A value that prints as 0.000 kN/m² (under
+// 0.5 N/m², e.g. an interpolated CN a hair off zero) gets no arrow, so drawing and label agree.
 void normalArrow(Pen& p, V2 q, V2 nUp, double v, double L, const std::string& cls) {
-    if (std::fabs(v) < 1e-9) return;
+    if (!(std::fabs(v) >= 0.5)) return;
     V2 out{q.x + nUp.x * L, q.y + nUp.y * L};
     if (v > 0) p.arrow(out, q, kPress, 1.6, 8, cls);
     else p.arrow(q, out, kSuct, 1.6, 8, cls);
