@@ -405,14 +405,36 @@ void WindGenActions::toGenRead(std::shared_ptr<ToGenRun> run) {
     });
 }
 
-void WindGenActions::toGenCases(std::shared_ptr<ToGenRun> run) {
+void WindGenActions::toGenGet(std::shared_ptr<ToGenRun> run, const std::string& path,
+                              std::function<void(CallResult)> next) {
     QPointer<WindGenActions> self(this);
-    get("/db/STLD", [self, run](CallResult r) {
+    get(path, [self, run, path, next](CallResult r) {
+        if (!self) return;
         if (!answered(r)) {
-            self->failRequest("GET /db/STLD", r);
+            self->failRequest("GET " + path, r);
             emit self->toast(kToGenFailed, true);
             return self->toGenEnd(run, false);
         }
+        next(std::move(r));
+    });
+}
+
+void WindGenActions::toGenWrite(std::shared_ptr<ToGenRun> run, std::shared_ptr<std::vector<Write>> writes,
+                                std::function<void()> next) {
+    QPointer<WindGenActions> self(this);
+    runWrites(writes, 0, [self, run, next](bool ok) {
+        if (!self) return;
+        if (!ok) {
+            emit self->toast(kToGenFailed, true);
+            return self->toGenEnd(run, false);
+        }
+        next();
+    });
+}
+
+void WindGenActions::toGenCases(std::shared_ptr<ToGenRun> run) {
+    QPointer<WindGenActions> self(this);
+    toGenGet(run, "/db/STLD", [self, run](CallResult r) {
         const Json stld = entriesOf(r, "STLD");
         std::set<std::string> have;
         std::vector<std::string> notW;
@@ -441,12 +463,7 @@ void WindGenActions::toGenCases(std::shared_ptr<ToGenRun> run) {
             writes->push_back(Write{"POST", "/db/STLD", Json{{"Assign", {{id, rec}}}}, "POST /db/STLD " + id,
                                     [self, line] { self->say(line); }});
         }
-        self->runWrites(writes, 0, [self, run](bool ok) {
-            if (!self) return;
-            if (!ok) {
-                emit self->toast(kToGenFailed, true);
-                return self->toGenEnd(run, false);
-            }
+        self->toGenWrite(run, writes, [self, run] {
             self->toGenTypes(run);
         });
     });
@@ -454,12 +471,7 @@ void WindGenActions::toGenCases(std::shared_ptr<ToGenRun> run) {
 
 void WindGenActions::toGenTypes(std::shared_ptr<ToGenRun> run) {
     QPointer<WindGenActions> self(this);
-    get("/db/FBLD", [self, run](CallResult r) {
-        if (!answered(r)) {
-            self->failRequest("GET /db/FBLD", r);
-            emit self->toast(kToGenFailed, true);
-            return self->toGenEnd(run, false);
-        }
+    toGenGet(run, "/db/FBLD", [self, run](CallResult r) {
         run->fbld = entriesOf(r, "FBLD");
         long long next = largestId(run->fbld);
         auto writes = std::make_shared<std::vector<Write>>();
@@ -477,12 +489,7 @@ void WindGenActions::toGenTypes(std::shared_ptr<ToGenRun> run) {
             writes->push_back(Write{"POST", "/db/FBLD", Json{{"Assign", {{id, rec}}}}, "POST /db/FBLD " + id,
                                     [self, line] { self->say(line); }});
         }
-        self->runWrites(writes, 0, [self, run](bool ok) {
-            if (!self) return;
-            if (!ok) {
-                emit self->toast(kToGenFailed, true);
-                return self->toGenEnd(run, false);
-            }
+        self->toGenWrite(run, writes, [self, run] {
             self->toGenAreas(run);
         });
     });
@@ -490,12 +497,7 @@ void WindGenActions::toGenTypes(std::shared_ptr<ToGenRun> run) {
 
 void WindGenActions::toGenAreas(std::shared_ptr<ToGenRun> run) {
     QPointer<WindGenActions> self(this);
-    get("/db/FBLA", [self, run](CallResult r) {
-        if (!answered(r)) {
-            self->failRequest("GET /db/FBLA", r);
-            emit self->toast(kToGenFailed, true);
-            return self->toGenEnd(run, false);
-        }
+    toGenGet(run, "/db/FBLA", [self, run](CallResult r) {
         const Json fbla = entriesOf(r, "FBLA");
         const std::set<std::string> cases(run->cases.begin(), run->cases.end());
         // What each other type carries: only this module's wind cases, or also loads of its own.
@@ -552,12 +554,7 @@ void WindGenActions::toGenAreas(std::shared_ptr<ToGenRun> run) {
                                      "둡니다. 젠에서 그 타입의 풍하중 항목을 정리하십시오")
                           .arg(q(joined(mixedTypes)))
                           .arg(keptIds.size()));
-        self->runWrites(writes, 0, [self, run](bool ok) {
-            if (!self) return;
-            if (!ok) {
-                emit self->toast(kToGenFailed, true);
-                return self->toGenEnd(run, false);
-            }
+        self->toGenWrite(run, writes, [self, run] {
             self->toGenCreate(run);
         });
     });
@@ -565,12 +562,7 @@ void WindGenActions::toGenAreas(std::shared_ptr<ToGenRun> run) {
 
 void WindGenActions::toGenCreate(std::shared_ptr<ToGenRun> run) {
     QPointer<WindGenActions> self(this);
-    get("/db/FBLA", [self, run](CallResult r) {
-        if (!answered(r)) {
-            self->failRequest("GET /db/FBLA", r);
-            emit self->toast(kToGenFailed, true);
-            return self->toGenEnd(run, false);
-        }
+    toGenGet(run, "/db/FBLA", [self, run](CallResult r) {
         long long next = largestId(entriesOf(r, "FBLA"));
         auto writes = std::make_shared<std::vector<Write>>();
         for (const auto& a : run->plan.areas) {
@@ -597,12 +589,7 @@ void WindGenActions::toGenCreate(std::shared_ptr<ToGenRun> run) {
                                         self->say(line);
                                     }});
         }
-        self->runWrites(writes, 0, [self, run](bool ok) {
-            if (!self) return;
-            if (!ok) {
-                emit self->toast(kToGenFailed, true);
-                return self->toGenEnd(run, false);
-            }
+        self->toGenWrite(run, writes, [self, run] {
             std::string line = "완료: 타입 " + std::to_string(run->plan.types.size()) + " · 영역 " +
                                std::to_string(run->areasMade);
             if (!run->plan.skipped.empty()) {

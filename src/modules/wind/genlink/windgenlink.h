@@ -87,6 +87,10 @@ private:
     QString connFailure(gen::Kind k);
     void failRequest(const std::string& what, const gen::CallResult& r);
 
+    // One read of To Gen: a failed answer is logged, toasted and ends the run; otherwise next.
+    void toGenGet(std::shared_ptr<ToGenRun> run, const std::string& path, std::function<void(gen::CallResult)> next);
+    // The writes of one To Gen step; the first failure ends the run; otherwise next.
+    void toGenWrite(std::shared_ptr<ToGenRun> run, std::shared_ptr<std::vector<Write>> writes, std::function<void()> next);
     void toGenRead(std::shared_ptr<ToGenRun> run);
     void toGenCases(std::shared_ptr<ToGenRun> run);
     void toGenTypes(std::shared_ptr<ToGenRun> run);
