@@ -79,8 +79,10 @@ private:
     QSvgRenderer m_r;
 };
 
+// Cards are styled by a property, not by their object name: modules rename result cards so that
+// tests and figure export can find them, and the card must keep its frame when they do.
 QString cardStyle() {
-    return QStringLiteral("QFrame#kitcard { border: 1px solid #d4d4d8; border-radius: 8px; background: palette(base); }");
+    return QStringLiteral("QFrame[kitcard=\"true\"] { border: 1px solid #d4d4d8; border-radius: 8px; background: palette(base); }");
 }
 
 QLabel* badge(QWidget* parent) {
@@ -402,6 +404,7 @@ void KitModule::rebuildPanel() {
 QFrame* KitModule::card(const QString& title) {
     auto* c = new QFrame(m_panelBody);
     c->setObjectName("kitcard");
+    c->setProperty("kitcard", true);
     c->setStyleSheet(cardStyle());
     auto* v = new QVBoxLayout(c);
     v->setContentsMargins(10, 8, 10, 10);
@@ -688,6 +691,7 @@ void KitModule::openHelp(HelpButton* b) {
 QVBoxLayout* KitModule::outCard(const QString& title) {
     auto* c = new QFrame(m_outBody);
     c->setObjectName("kitcard");
+    c->setProperty("kitcard", true);
     c->setStyleSheet(cardStyle());
     auto* v = new QVBoxLayout(c);
     v->setContentsMargins(12, 10, 12, 12);
