@@ -200,6 +200,28 @@ void drawAxesNote(Pen& p, bool swap, double y) {
     p.text({kW / 2, y}, swap ? "X = B 방향, Y = D 방향" : "X = D 방향, Y = B 방향", {11, "middle", kGrey});
 }
 
+// "D = …" and "B = …" beside the two plan edges nearest the viewer, pushed away from the drawing's
+// centre by `offset` px. Returns which edges those are (u = 0 and v = 0 or the far ones).
+struct NearEdges {
+    bool u0 = true, v0 = true;
+};
+NearEdges planDims(Labels& labels, const View3& V, V2 centre, double D, double B, double offset) {
+    auto dim = [&](double u0, double v0, double u1, double v1, const std::string& t) {
+        V2 a = V.local(u0, v0, 0), b = V.local(u1, v1, 0);
+        V2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+        V2 d{mid.x - centre.x, mid.y - centre.y};
+        double L = std::hypot(d.x, d.y);
+        d = L > 1e-6 ? V2{d.x / L, d.y / L} : V2{0, 1};
+        labels.text({mid.x + d.x * offset, mid.y + d.y * offset + 4}, t, {12, anchorFor(d.x), "#3f3f46", false, true});
+    };
+    NearEdges n;
+    n.v0 = V.depth(D / 2, 0, 0) >= V.depth(D / 2, B, 0);
+    n.u0 = V.depth(0, B / 2, 0) >= V.depth(D, B / 2, 0);
+    dim(0, n.v0 ? 0 : B, D, n.v0 ? 0 : B, "D = " + fmt(D, 2) + " m");
+    dim(n.u0 ? 0 : D, 0, n.u0 ? 0 : D, B, "B = " + fmt(B, 2) + " m");
+    return n;
+}
+
 std::string canopyOverview(const Canopy& c, const Layout* lay, const ViewAngle& va) {
     if (!(c.B > 0) || !(c.D > 0) || !(c.z > 0)) return noteFigure(shapeName(c.shape) + " 개요도", "형상이 확정되지 않아 그릴 수 없습니다");
     const double top = 14, areaH = 300;
@@ -296,21 +318,9 @@ std::string canopyOverview(const Canopy& c, const Layout* lay, const ViewAngle& 
     // Dimensions.
     std::vector<V2> sil;
     for (auto q : pts) sil.push_back(V.local(q.x, q.y, q.z));
-    V2 centre = centroid(hull(sil));
-    auto dim = [&](double u0, double v0, double u1, double v1, const std::string& t) {
-        V2 a = V.local(u0, v0, 0), b = V.local(u1, v1, 0);
-        V2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-        V2 d{mid.x - centre.x, mid.y - centre.y};
-        double L = std::hypot(d.x, d.y);
-        d = L > 1e-6 ? V2{d.x / L, d.y / L} : V2{0, 1};
-        labels.text({mid.x + d.x * 18, mid.y + d.y * 18 + 4}, t, {12, anchorFor(d.x), "#3f3f46", false, true});
-    };
-    bool nearV0 = V.depth(c.D / 2, 0, 0) >= V.depth(c.D / 2, c.B, 0);
-    bool nearU0 = V.depth(0, c.B / 2, 0) >= V.depth(c.D, c.B / 2, 0);
-    dim(0, nearV0 ? 0 : c.B, c.D, nearV0 ? 0 : c.B, "D = " + fmt(c.D, 2) + " m");
-    dim(nearU0 ? 0 : c.D, 0, nearU0 ? 0 : c.D, c.B, "B = " + fmt(c.B, 2) + " m");
+    const NearEdges near = planDims(labels, V, centroid(hull(sil)), c.D, c.B, 18);
     {
-        double u = nearU0 ? 0 : c.D, v = nearV0 ? 0 : c.B;
+        double u = near.u0 ? 0 : c.D, v = near.v0 ? 0 : c.B;
         V2 b = V.local(u, v, 0), t = V.local(u, v, c.roofAt(u));
         double x = std::min(b.x, t.x) - 10;
         std::string zt = c.shape == "mono" && u > 0 ? "z + h = " + fmt(c.z + c.h, 2) + " m" : "z = " + fmt(c.z, 2) + " m";
@@ -635,19 +645,7 @@ void drawFreeRoof(Pen& p, const Layout& L, const View3& V) {
 
 void frameDims(Labels& labels, const Layout& L, const View3& V) {
     std::vector<V2> sil{V.local(0, 0, 0), V.local(L.D, 0, 0), V.local(L.D, L.B, 0), V.local(0, L.B, 0)};
-    V2 centre = centroid(sil);
-    auto dim = [&](double u0, double v0, double u1, double v1, const std::string& t) {
-        V2 a = V.local(u0, v0, 0), b = V.local(u1, v1, 0);
-        V2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
-        V2 d{mid.x - centre.x, mid.y - centre.y};
-        double Ld = std::hypot(d.x, d.y);
-        d = Ld > 1e-6 ? V2{d.x / Ld, d.y / Ld} : V2{0, 1};
-        labels.text({mid.x + d.x * 20, mid.y + d.y * 20 + 4}, t, {12, anchorFor(d.x), "#3f3f46", false, true});
-    };
-    bool nearV0 = V.depth(L.D / 2, 0, 0) >= V.depth(L.D / 2, L.B, 0);
-    bool nearU0 = V.depth(0, L.B / 2, 0) >= V.depth(L.D, L.B / 2, 0);
-    dim(0, nearV0 ? 0 : L.B, L.D, nearV0 ? 0 : L.B, "D = " + fmt(L.D, 2) + " m");
-    dim(nearU0 ? 0 : L.D, 0, nearU0 ? 0 : L.D, L.B, "B = " + fmt(L.B, 2) + " m");
+    planDims(labels, V, centroid(sil), L.D, L.B, 20);
 }
 
 std::string braceTypeName(std::string_view t) {

@@ -180,6 +180,13 @@ std::vector<ReportKvRow> geometryRows(const WindResult& r, const QString& roofNo
     return rows;
 }
 
+void joinSizeRows(std::vector<ReportKvRow>& rows, const WindResult& r) {
+    if (rows.size() < 2) return;
+    rows[0] = {QStringLiteral("폭 B / 깊이 D"), F(r.B, 2) + QStringLiteral(" m / ") + F(r.D, 2) + QStringLiteral(" m"),
+               QStringLiteral("B = 용마루 방향")};
+    rows.erase(rows.begin() + 1);
+}
+
 Blocks sectionVelocity(ReportKit& kit, const WindResult& r) {
     return {kit.H2(sectionTitle(QStringLiteral("3. 설계풍속 · 속도압"), QStringLiteral("Velocity Pressure")),
                    QStringLiteral("KDS 41 12 00 5.5")),
@@ -576,11 +583,7 @@ Blocks sectionTwo(ReportKit& kit, const WindReportInput& in) {
     const QString fig = summary ? combine({QString::fromStdString(overviewSvg(r, false))}, 320) : figs::overview(in);
     if (!fig.isEmpty()) b.push_back(kit.figure(fig, QStringLiteral("건물 개요도")));
     auto rows = buildingRows(r);
-    if (summary && rows.size() > 1) {
-        rows[0] = {QStringLiteral("폭 B / 깊이 D"), F(r.B, 2) + QStringLiteral(" m / ") + F(r.D, 2) + QStringLiteral(" m"),
-                   QStringLiteral("B = 용마루 방향")};
-        rows.erase(rows.begin() + 1);
-    }
+    if (summary) joinSizeRows(rows, r);
     b.push_back(kit.kv(rows));
     return b;
 }

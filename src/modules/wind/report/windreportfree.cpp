@@ -197,11 +197,7 @@ Blocks sectionTwo(ReportKit& kit, const WindReportInput& in) {
         const double b = L ? L->b : in.state.value("b", 0.0);
         rows.push_back({QStringLiteral("골조 간격 b"), F(b, 2) + QStringLiteral(" m"), QStringLiteral("B 방향 골조 사이 거리")});
     }
-    if (summary && rows.size() > 1) {
-        rows[0] = {QStringLiteral("폭 B / 깊이 D"), F(r.B, 2) + QStringLiteral(" m / ") + F(r.D, 2) + QStringLiteral(" m"),
-                   QStringLiteral("B = 용마루 방향")};
-        rows.erase(rows.begin() + 1);
-    }
+    if (summary) joinSizeRows(rows, r);
     b.push_back(kit.kv(rows));
     return b;
 }

@@ -53,6 +53,8 @@ ReportKit::Block summaryBox(ReportKit& kit, const QString& sub, const std::vecto
 std::vector<ReportKvRow> designConditions(const WindReportInput& in, const QString& type, const std::vector<ReportKvRow>& typeRows);
 // Section 2 rows B, D, z / G.L, h / θ and H. roofNote names the roof shape; hLabel is "물매 h" or "골 깊이 h".
 std::vector<ReportKvRow> geometryRows(const WindResult& r, const QString& roofNote, const QString& hLabel = QStringLiteral("물매 h"));
+// The summary prints B and D on one row: the first two geometry rows become "폭 B / 깊이 D".
+void joinSizeRows(std::vector<ReportKvRow>& rows, const WindResult& r);
 // "3. 설계풍속 · 속도압 (Velocity Pressure)".
 Blocks sectionVelocity(ReportKit& kit, const WindResult& r);
 
