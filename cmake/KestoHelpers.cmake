@@ -24,6 +24,7 @@ function(kesto_add_pure name)
     target_link_libraries(${name} PUBLIC kesto_base)
   endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  kesto_precompile(${name})
   set_property(GLOBAL APPEND PROPERTY KESTO_PURE_TARGETS ${name})
 endfunction()
 
@@ -40,33 +41,93 @@ function(kesto_add_app name)
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPENDS} kesto_base Qt6::Widgets Qt6::Gui Qt6::Core)
+  kesto_precompile(${name} QT)
 endfunction()
 
-# kesto_add_test(<name> SOURCES ... [DEPENDS ...] [QT])
-# QT tests run offscreen with a private settings location and a private download folder.
+# kesto_add_test(<binary> [QT] SOURCES ... [DEPENDS ...])
+# Calls naming the same binary add to one test executable (one per layer or module: linking, not
+# compiling, dominated the build when every folder had its own). The executables are made by
+# kesto_finalize(), once every target they link exists. QT tests run offscreen with a private
+# settings location and a private download folder; all calls for one binary must agree on QT.
 function(kesto_add_test name)
   if(NOT KESTO_TESTS)
     return()
   endif()
   cmake_parse_arguments(A "QT" "" "SOURCES;DEPENDS" ${ARGN})
   _kesto_strict_args(kesto_add_test ${A_UNPARSED_ARGUMENTS})
-  add_executable(${name} ${A_SOURCES})
-  target_link_libraries(${name} PRIVATE ${A_DEPENDS} GTest::gtest GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    KESTO_BINARY="$<TARGET_FILE:kesto>"
-    KESTO_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    KESTO_SHARED_DIR="${KESTO_SHARED_DIR}")
-  if(A_QT)
+  set(sources "")
+  foreach(src IN LISTS A_SOURCES)
+    cmake_path(ABSOLUTE_PATH src BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}" NORMALIZE)
+    list(APPEND sources "${src}")
+  endforeach()
+  get_property(known GLOBAL PROPERTY KESTO_TEST_TARGETS)
+  if(NOT name IN_LIST known)
+    set_property(GLOBAL APPEND PROPERTY KESTO_TEST_TARGETS ${name})
+    set_property(GLOBAL PROPERTY KESTO_TEST_${name}_QT ${A_QT})
+  else()
+    get_property(qt GLOBAL PROPERTY KESTO_TEST_${name}_QT)
+    if(NOT qt STREQUAL A_QT)
+      message(FATAL_ERROR "kesto_add_test(${name}): every part of one test binary is QT or none is")
+    endif()
+  endif()
+  set_property(GLOBAL APPEND PROPERTY KESTO_TEST_${name}_SOURCES ${sources})
+  set_property(GLOBAL APPEND PROPERTY KESTO_TEST_${name}_DEPENDS ${A_DEPENDS})
+endfunction()
+
+function(_kesto_make_test name)
+  foreach(part SOURCES DEPENDS QT)
+    get_property(${part} GLOBAL PROPERTY KESTO_TEST_${name}_${part})
+  endforeach()
+  list(REMOVE_DUPLICATES SOURCES)
+  list(REMOVE_DUPLICATES DEPENDS)
+  # The paths of this checkout go into one generated source (see core/testsupport/testpaths.h).
+  set(paths ${CMAKE_BINARY_DIR}/testpaths/${name}.cpp)
+  file(GENERATE OUTPUT ${paths} CONTENT "#include \"core/testsupport/testpaths.h\"
+namespace kesto::testpaths {
+std::string kesto() { return R\"(\$<TARGET_FILE:kesto>)\"; }
+std::string kitdemo() { return R\"(\$<TARGET_FILE:kesto-kitdemo>)\"; }
+std::string mapisim() { return R\"(\$<TARGET_FILE:kesto-mapisim>)\"; }
+std::string sourceDir() { return R\"(${PROJECT_SOURCE_DIR})\"; }
+std::string dataDir() { return sourceDir() + \"/data\"; }
+std::string source(const std::string& relative) { return sourceDir() + \"/\" + relative; }
+}
+")
+  add_executable(${name} ${SOURCES} ${paths})
+  set_source_files_properties(${paths} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  target_link_libraries(${name} PRIVATE ${DEPENDS} GTest::gtest GTest::gmock)
+  if(QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE kesto_testsupport_qt Qt6::Test)
+    kesto_precompile(${name} QT)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
+    kesto_precompile(${name})
   endif()
-  # Tests run the real program as a user would; kesto_finalize() makes each test depend on it.
-  set_property(GLOBAL APPEND PROPERTY KESTO_TEST_TARGETS ${name})
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
+  # Tests run the real programs as a user would: kesto, its kit-proving build and the simulator.
+  add_dependencies(${name} kesto kesto-kitdemo kesto-mapisim)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
+endfunction()
+
+# Precompiled headers for the heavy headers that stay the same from build to build. A target with
+# a single source gains nothing (the header is parsed once either way), so it is left alone.
+function(kesto_precompile target)
+  cmake_parse_arguments(A "QT" "" "" ${ARGN})
+  get_target_property(srcs ${target} SOURCES)
+  list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  list(LENGTH srcs n)
+  if(n LESS 2)
+    return()
+  endif()
+  target_precompile_headers(${target} PRIVATE
+    <algorithm> <cmath> <map> <memory> <optional> <string> <vector> <nlohmann/json.hpp>)
+  if(A_QT)
+    target_precompile_headers(${target} PRIVATE
+      <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
+      <QtGui/QFont> <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout>)
+  endif()
 endfunction()
 
 # Fails the configuration when a pure target reaches Qt through its link graph.
@@ -96,7 +157,7 @@ endfunction()
 function(kesto_finalize)
   get_property(tests GLOBAL PROPERTY KESTO_TEST_TARGETS)
   foreach(t IN LISTS tests)
-    add_dependencies(${t} kesto)
+    _kesto_make_test(${t})
   endforeach()
   kesto_check_layers()
 endfunction()

@@ -4,11 +4,11 @@
 set -euo pipefail
 
 PACKAGES=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config ccache
   qt6-base-dev qt6-svg-dev libgl-dev
   nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-nanum
+  fonts-nanum poppler-utils
   libcpp-httplib-dev qtkeychain-qt6-dev
   libxlsxwriter-dev libzip-dev zlib1g-dev
 )

@@ -6,13 +6,14 @@
 #include "mgt/idlist.h"
 #include "mgt/lexical.h"
 #include "mgt/reader.h"
+#include "core/testsupport/testpaths.h"
 
 using namespace kesto::mgt;
 
 namespace {
 
 std::string fixture(const char* name) {
-    std::ifstream in(std::string(KESTO_MGT_TESTDATA) + "/" + name, std::ios::binary);
+    std::ifstream in(kesto::testpaths::source("src/mgt/testdata") + "/" + name, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -7,6 +7,7 @@
 
 #include "base/json.h"
 #include "shell/commandline.h"
+#include "core/testsupport/testpaths.h"
 
 namespace kesto::shell {
 namespace {
@@ -16,7 +17,7 @@ struct Proc {
     std::string out, err;
 };
 
-Proc run(const char* binary, const QStringList& args, const QString& home) {
+Proc run(const std::string& binary, const QStringList& args, const QString& home) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");  // the batch command must not need it
@@ -24,7 +25,7 @@ Proc run(const char* binary, const QStringList& args, const QString& home) {
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("KESTO_DOWNLOAD_DIR", home + "/downloads");
     p.setProcessEnvironment(env);
-    p.start(QString::fromUtf8(binary), args);
+    p.start(QString::fromStdString(binary), args);
     p.waitForFinished(60000);
     return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
 }
@@ -69,7 +70,7 @@ protected:
 // Guards the result path: engine JSON on stdout, exit 0; the common project name comes from the file.
 TEST_F(Batch, CalcPrintsEngineResult) {
     QString f = write(dir, "ok.json", stateDoc({{"b", 300}, {"h", 600}, {"w", 30}, {"L", 6}}));
-    Proc r = run(KESTO_KITDEMO_BINARY, {"calc", f}, home());
+    Proc r = run(kesto::testpaths::kitdemo(), {"calc", f}, home());
     ASSERT_EQ(r.code, 0) << r.err;
     Json j = Json::parse(r.out);
     EXPECT_EQ(j["status"], "ok");
@@ -84,12 +85,12 @@ TEST_F(Batch, CalcPrintsEngineResult) {
 // and for files that name no usable module.
 TEST_F(Batch, ExitStatuses) {
     QString bad = write(dir, "bad.json", stateDoc({{"b", -1}}));
-    Proc r = run(KESTO_KITDEMO_BINARY, {"calc", bad}, home());
+    Proc r = run(kesto::testpaths::kitdemo(), {"calc", bad}, home());
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("b: 보 폭 b는"), std::string::npos) << r.err;
     EXPECT_EQ(Json::parse(r.out)["status"], "input");
 
-    Proc rep = run(KESTO_KITDEMO_BINARY, {"report", bad, "-o", dir.filePath("x.pdf")}, home());
+    Proc rep = run(kesto::testpaths::kitdemo(), {"report", bad, "-o", dir.filePath("x.pdf")}, home());
     EXPECT_EQ(rep.code, 2);
     EXPECT_NE(rep.err.find("입력을 완성한 뒤 계산서를 만들 수 있습니다"), std::string::npos);
     EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
@@ -110,13 +111,13 @@ TEST_F(Batch, ExitStatuses) {
         {"unknown module", {"calc", flat, "--module", "nosuch"}, "nosuch"},
     };
     for (const auto& c : cases) {
-        Proc x = run(KESTO_KITDEMO_BINARY, c.args, home());
+        Proc x = run(kesto::testpaths::kitdemo(), c.args, home());
         EXPECT_EQ(x.code, 1) << c.what;
         EXPECT_NE(x.err.find(c.message), std::string::npos) << c.what << ": " << x.err;
         EXPECT_TRUE(x.out.empty()) << c.what;
     }
     // A legacy flat state runs when the module is named.
-    Proc named = run(KESTO_KITDEMO_BINARY, {"calc", flat, "--module", "kitdemo"}, home());
+    Proc named = run(kesto::testpaths::kitdemo(), {"calc", flat, "--module", "kitdemo"}, home());
     EXPECT_EQ(named.code, 0) << named.err;
 }
 
@@ -125,10 +126,10 @@ TEST_F(Batch, ProductBinaryAndStateLine) {
     Json doc = Json::parse(stateDoc({{"b", 300}}, {{"projName", "한글 현장"}}));
     std::string mgt = "*UNIT\n   KN, M\n; CALC-STATE " + doc.dump(-1, ' ', true) + "\n*ENDDATA\n";
     QString f = write(dir, "loads.mgt", mgt);
-    Proc product = run(KESTO_BINARY, {"calc", f}, home());
+    Proc product = run(kesto::testpaths::kesto(), {"calc", f}, home());
     EXPECT_EQ(product.code, 1);
     EXPECT_NE(product.err.find("kitdemo"), std::string::npos) << product.err;
-    Proc demo = run(KESTO_KITDEMO_BINARY, {"calc", f}, home());
+    Proc demo = run(kesto::testpaths::kitdemo(), {"calc", f}, home());
     EXPECT_EQ(demo.code, 0) << demo.err;
 }
 
@@ -137,7 +138,7 @@ TEST_F(Batch, ReportWritesPdfAndPngs) {
     QString f = write(dir, "ok.json", stateDoc({{"b", 300}, {"h", 600}}));
     const QString pdf = dir.filePath("out/r.pdf");
     QDir().mkpath(dir.filePath("out"));
-    Proc r = run(KESTO_KITDEMO_BINARY, {"report", f, "-o", pdf, "--png", dir.filePath("png"), "--no-page-numbers"}, home());
+    Proc r = run(kesto::testpaths::kitdemo(), {"report", f, "-o", pdf, "--png", dir.filePath("png"), "--no-page-numbers"}, home());
     ASSERT_EQ(r.code, 0) << r.err;
     QFile p(pdf);
     ASSERT_TRUE(p.open(QIODevice::ReadOnly));
@@ -146,7 +147,7 @@ TEST_F(Batch, ReportWritesPdfAndPngs) {
     const QStringList pngs = QDir(dir.filePath("png")).entryList({"*.png"});
     EXPECT_GE(pngs.size(), 3);
     EXPECT_TRUE(pngs.first().startsWith(QStringLiteral("시험_현장_계산서_01"))) << pngs.first().toStdString();
-    Proc d = run(KESTO_KITDEMO_BINARY, {"report", f}, home());
+    Proc d = run(kesto::testpaths::kitdemo(), {"report", f}, home());
     ASSERT_EQ(d.code, 0) << d.err;
     EXPECT_TRUE(QFile::exists(home() + QStringLiteral("/downloads/시험_현장_계산서.pdf"))) << d.out;
 }

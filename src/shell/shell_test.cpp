@@ -15,6 +15,7 @@
 #include "shell/mainwindow.h"
 #include "shell/toolwindow.h"
 #include "shell/windowops.h"
+#include "core/testsupport/testpaths.h"
 
 using namespace kesto;
 using namespace kesto::shell;
@@ -30,7 +31,7 @@ ProgramRun runKesto(const QStringList& args) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     p.setProcessEnvironment(env);
-    p.start(KESTO_BINARY, args);
+    p.start(QString::fromStdString(kesto::testpaths::kesto()), args);
     p.waitForFinished(20000);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }

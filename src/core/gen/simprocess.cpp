@@ -6,11 +6,12 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include "core/testsupport/testpaths.h"
 
 namespace kesto::gen::test {
 
 SimProcess::SimProcess(QString key) : m_key(std::move(key)) {
-    m_proc.setProgram(QStringLiteral(KESTO_MAPISIM));
+    m_proc.setProgram(QString::fromStdString(kesto::testpaths::mapisim()));
     m_proc.setArguments({"--port", "0", "--key", m_key, "--exit-on-eof"});
     m_proc.setProcessChannelMode(QProcess::SeparateChannels);
     m_proc.start();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/frost/koreamap.h"
+#include "core/testsupport/testpaths.h"
 
 namespace kesto::data::frost {
 namespace {
@@ -38,7 +39,7 @@ void expectCell(double shipped, const std::string& source, const std::string& wh
 
 // Guards the compiled tables against drifting from the source files they were copied from.
 TEST(FrostTables, MatchSourceFiles) {
-    auto st = readCsv(std::string(KESTO_SHARED_DIR) + "/data/frost/stations.csv");
+    auto st = readCsv(kesto::testpaths::dataDir() + "/frost/stations.csv");
     ASSERT_EQ(st.size(), 68u);
     ASSERT_EQ(stations().size(), 67u);
     for (std::size_t i = 0; i < 67; ++i) {
@@ -49,7 +50,7 @@ TEST(FrostTables, MatchSourceFiles) {
         const double v[] = {s.lat, s.lon, s.F0, s.tf, s.elev};
         for (int c = 0; c < 5; ++c) expectCell(v[c], r[static_cast<std::size_t>(c) + 1], r[0] + " col " + std::to_string(c + 1));
     }
-    auto gr = readCsv(std::string(KESTO_SHARED_DIR) + "/data/frost/grid.csv");
+    auto gr = readCsv(kesto::testpaths::dataDir() + "/frost/grid.csv");
     ASSERT_EQ(gr.size(), 321u);
     ASSERT_EQ(grid().size(), 320u);
     for (std::size_t i = 0; i < 320; ++i) {

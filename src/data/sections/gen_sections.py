@@ -2,7 +2,7 @@
 """Writes sectionrows.inc from the section CSVs (run by hand when the CSVs change; the output is
 committed, so the program never reads the CSVs at run time).
 
-    python3 gen_sections.py /work/shared/data/sections > sectionrows.inc
+    python3 gen_sections.py ../../../data/sections > sectionrows.inc
 
 Besides the rows it writes the remarks for rows whose printed area or weight break the standard's own
 rules (표 5): those rows are kept as printed and flagged, never corrected here.

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "core/testsupport/testpaths.h"
 
 using namespace kesto::data;
 
@@ -40,8 +41,8 @@ TEST(SectionData, RowsMatchTheTranscribedTables) {
         {"원형강관", "ks_d3566_pipe_dims_only.csv"}};
     int total = 0;
     for (const auto& [family, file] : files) {
-        std::ifstream in(std::string(KESTO_SHARED_DIR) + "/data/sections/" + file);
-        if (!in) GTEST_SKIP() << "shared data not available";
+        std::ifstream in(kesto::testpaths::dataDir() + "/sections/" + file);
+        ASSERT_TRUE(in) << "reference table missing: " << file;
         const SectionFamily* f = t.family(family);
         ASSERT_NE(f, nullptr) << family;
         std::string line;

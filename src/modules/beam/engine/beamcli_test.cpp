@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json.h"
+#include "core/testsupport/testpaths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ CliRun runBeam(const std::string& input, const std::string& args = "") {
         std::ofstream f(base + ".in");
         f << input;
     }
-    const std::string cmd = std::string("'") + KESTO_BINARY + "' engine beam " + args + " < '" + base + ".in' > '" +
+    const std::string cmd = std::string("'") + kesto::testpaths::kesto() + "' engine beam " + args + " < '" + base + ".in' > '" +
                             base + ".out' 2> '" + base + ".err'";
     CliRun r;
     int st = std::system(cmd.c_str());

@@ -16,6 +16,7 @@
 #include "core/testsupport/fakemodules.h"
 #include "modules/frost/app/frosttablestore.h"
 #include "modules/frost/engine/frosttestdata.h"
+#include "core/testsupport/testpaths.h"
 
 namespace kesto::frost {
 namespace {
@@ -174,7 +175,7 @@ Proc kesto(const QStringList& args, const QString& home) {
     env.insert("XDG_DATA_HOME", home + "/data");
     env.insert("KESTO_DOWNLOAD_DIR", home + "/downloads");
     p.setProcessEnvironment(env);
-    p.start(QString::fromUtf8(KESTO_BINARY), args);
+    p.start(QString::fromStdString(kesto::testpaths::kesto()), args);
     p.waitForFinished(60000);
     return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
 }
@@ -184,7 +185,7 @@ Proc kesto(const QStringList& args, const QString& home) {
 TEST(FrostCommandLine, CalcReportAndTables) {
     QTemporaryDir d;
     const QString home = d.filePath("home");
-    const QString seoul = QStringLiteral(KESTO_SOURCE_DIR "/examples/frost-seoul.json");
+    const QString seoul = QString::fromStdString(kesto::testpaths::source("examples/frost-seoul.json"));
     Proc c = kesto({"calc", seoul}, home);
     ASSERT_EQ(c.code, 0) << c.err;
     Json j = Json::parse(c.out);
@@ -198,13 +199,13 @@ TEST(FrostCommandLine, CalcReportAndTables) {
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_GT(QFileInfo(d.filePath("seoul.pdf")).size(), 10000);
 
-    Proc g = kesto({"calc", QStringLiteral(KESTO_SOURCE_DIR "/examples/frost-grid.json")}, home);
+    Proc g = kesto({"calc", QString::fromStdString(kesto::testpaths::source("examples/frost-grid.json"))}, home);
     EXPECT_EQ(g.code, 0) << g.err;
     Json gj = Json::parse(g.out);
     EXPECT_EQ(gj["격자보간"], "격자점 직접 (37.6, 127.0) = 285");
     EXPECT_EQ(gj["status"], "적용불가");  // shipped tables: the mean of three stations lacks tf
     // A refused report says why and writes nothing.
-    Proc gr = kesto({"report", QStringLiteral(KESTO_SOURCE_DIR "/examples/frost-grid.json"), "-o", d.filePath("grid.pdf")}, home);
+    Proc gr = kesto({"report", QString::fromStdString(kesto::testpaths::source("examples/frost-grid.json")), "-o", d.filePath("grid.pdf")}, home);
     EXPECT_EQ(gr.code, 2);
     EXPECT_FALSE(QFile::exists(d.filePath("grid.pdf")));
 
@@ -220,7 +221,7 @@ TEST(FrostCommandLine, CalcReportAndTables) {
     Proc show = kesto({"frost-table", "show"}, home);
     EXPECT_NE(show.out.find("stations.csv ("), std::string::npos) << show.out;
     EXPECT_EQ(show.out.find("누락"), std::string::npos) << show.out;
-    Proc g2 = kesto({"calc", QStringLiteral(KESTO_SOURCE_DIR "/examples/frost-grid.json")}, home);
+    Proc g2 = kesto({"calc", QString::fromStdString(kesto::testpaths::source("examples/frost-grid.json"))}, home);
     EXPECT_EQ(Json::parse(g2.out)["status"], "정상") << g2.out;
 }
 

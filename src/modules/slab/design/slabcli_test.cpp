@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "base/json.h"
+#include "core/testsupport/testpaths.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ Run runSlab(const std::string& input, const std::string& extraArgs = "") {
                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     std::ofstream(dir / "in.json", std::ios::binary) << input;
-    const std::string cmd = std::string("'") + KESTO_BINARY + "' engine slab" + extraArgs + " < '" +
+    const std::string cmd = std::string("'") + kesto::testpaths::kesto() + "' engine slab" + extraArgs + " < '" +
                             (dir / "in.json").string() + "' > '" + (dir / "out").string() + "' 2> '" +
                             (dir / "err").string() + "'";
     const int status = std::system(cmd.c_str());

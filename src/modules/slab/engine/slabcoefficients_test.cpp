@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include "core/testsupport/testpaths.h"
 
 using namespace kesto::slab;
 
@@ -33,8 +34,8 @@ std::vector<std::vector<std::string>> readCsv(const std::filesystem::path& file)
 
 // Guards against a mistyped cell in the compiled tables: every cell against the reference data.
 TEST(SlabCoefficients, AllCellsMatchTheReferenceTables) {
-    const std::filesystem::path dir = std::filesystem::path(KESTO_SHARED_DIR) / "data" / "slab";
-    if (!std::filesystem::is_directory(dir)) GTEST_SKIP() << "no reference data at " << dir;
+    const std::filesystem::path dir = std::filesystem::path(kesto::testpaths::dataDir()) / "slab";
+    ASSERT_TRUE(std::filesystem::is_directory(dir)) << "no reference data at " << dir;
     const struct {
         const char* name;
         const CoefTable& table;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/json.h"
+#include "core/testsupport/testpaths.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ CliRun runEngine(const std::string& input, const std::string& args = "") {
     fs::create_directories(dir);
     const fs::path in = dir / "in.json", out = dir / "out.txt", err = dir / "err.txt";
     std::ofstream(in) << input;
-    const std::string cmd = std::string("'") + KESTO_BINARY + "' engine steel " + args + " < '" + in.string() +
+    const std::string cmd = std::string("'") + kesto::testpaths::kesto() + "' engine steel " + args + " < '" + in.string() +
                             "' > '" + out.string() + "' 2> '" + err.string() + "'";
     CliRun r;
     const int rc = std::system(cmd.c_str());

@@ -24,6 +24,7 @@
 #include "modules/wind/app/windmodule.h"
 #ifdef KESTO_WIND_EXPORT
 #include "modules/wind/export/windexport.h"
+#include "core/testsupport/testpaths.h"
 #endif
 
 namespace kesto::wind {
@@ -437,7 +438,7 @@ TEST_F(WindScreen, ExportWaitsForARun) {
 
 int runProgram(const std::string& args, std::string* out) {
     const auto tmp = std::filesystem::temp_directory_path() / ("windcli_" + std::to_string(::getpid()) + ".out");
-    const std::string cmd = std::string("'") + KESTO_BINARY + "' " + args + " > '" + tmp.string() + "' 2> '" + tmp.string() + ".err'";
+    const std::string cmd = std::string("'") + kesto::testpaths::kesto() + "' " + args + " > '" + tmp.string() + "' 2> '" + tmp.string() + ".err'";
     const int rc = std::system(cmd.c_str());
     std::ifstream f(tmp);
     std::stringstream ss;
@@ -450,7 +451,7 @@ int runProgram(const std::string& args, std::string* out) {
 
 // Every example runs with calc and report through the real program.
 TEST(WindExamples, CalcAndReport) {
-    const std::filesystem::path dir = std::filesystem::path(KESTO_SOURCE_DIR) / "examples";
+    const std::filesystem::path dir = std::filesystem::path(kesto::testpaths::sourceDir()) / "examples";
     const auto tmp = std::filesystem::temp_directory_path() / ("windex_" + std::to_string(::getpid()));
     std::filesystem::create_directories(tmp);
     struct Case {

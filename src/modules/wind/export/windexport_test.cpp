@@ -28,6 +28,7 @@
 #include "core/testsupport/fakemodules.h"
 #include "modules/wind/app/windmodule.h"
 #include "modules/wind/mgt/windmgt.h"
+#include "core/testsupport/testpaths.h"
 
 namespace kesto::wind {
 namespace {
@@ -293,7 +294,7 @@ TEST_F(WindExport, ModelButtonsConfirmCancelAndUndo) {
     gen::test::SimProcess sim;
     ASSERT_TRUE(sim.running());
     qputenv("KESTO_MAPI_BASE", sim.base().toUtf8());
-    QFile fx(QStringLiteral(KESTO_WIND_GEN_FIXTURES "/gable-hall.json"));
+    QFile fx(QString::fromStdString(kesto::testpaths::source("src/modules/wind/genlink/fixtures/gable-hall.json")));
     ASSERT_TRUE(fx.open(QIODevice::ReadOnly));
     ASSERT_EQ(sim.control("POST", "/_sim/load", Json::parse(fx.readAll().toStdString())).value("ok", false), true);
     gen::GenLink link;

@@ -9,6 +9,7 @@
 #include "core/gen/simprocess.h"
 #include "modules/wind/engine/windengine.h"
 #include "modules/wind/genlink/windgenlink.h"
+#include "core/testsupport/testpaths.h"
 
 using namespace kesto;
 using namespace kesto::wind;
@@ -18,7 +19,7 @@ using namespace kesto::gen::test;
 namespace {
 
 Json fixture(const char* name) {
-    QFile f(QStringLiteral(KESTO_WIND_GEN_FIXTURES "/") + name);
+    QFile f(QString::fromStdString(kesto::testpaths::source("src/modules/wind/genlink/fixtures/")) + name);
     if (!f.open(QIODevice::ReadOnly)) return Json();
     const QByteArray raw = f.readAll();
     return Json::parse(raw.constBegin(), raw.constEnd(), nullptr, false);

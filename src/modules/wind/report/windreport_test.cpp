@@ -11,6 +11,7 @@
 #include "modules/wind/engine/windengine.h"
 #include "modules/wind/engine/windloadcases.h"
 #include "modules/wind/prep/windprep.h"
+#include "core/testsupport/testpaths.h"
 
 namespace kesto::wind {
 namespace {
@@ -324,7 +325,7 @@ TEST(WindReport, SummaryVersion) {
 
 // Reads or, with KESTO_UPDATE_GOLDEN set, rewrites a stored report text.
 std::string golden(const std::string& name, const std::string& text) {
-    const QString path = QStringLiteral(KESTO_SOURCE_DIR "/src/modules/wind/report/testdata/") + QString::fromStdString(name);
+    const QString path = QString::fromStdString(kesto::testpaths::source("src/modules/wind/report/testdata/")) + QString::fromStdString(name);
     QFile f(path);
     if (qEnvironmentVariableIsSet("KESTO_UPDATE_GOLDEN")) {
         QDir().mkpath(QFileInfo(path).absolutePath());
