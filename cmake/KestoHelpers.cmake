@@ -98,12 +98,11 @@ std::string source(const std::string& relative) { return sourceDir() + \"/\" + r
   if(QT)
     set_target_properties(${name} PROPERTIES AUTOMOC ON)
     target_link_libraries(${name} PRIVATE kesto_testsupport_qt Qt6::Test)
-    kesto_precompile(${name} QT)
+    kesto_precompile(${name} QT TEST)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
-    kesto_precompile(${name})
+    kesto_precompile(${name} TEST)
   endif()
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h>)
   # Tests run the real programs as a user would: kesto, its kit-proving build and the simulator.
   add_dependencies(${name} kesto kesto-kitdemo kesto-mapisim)
   gtest_discover_tests(${name}
@@ -111,23 +110,58 @@ std::string source(const std::string& relative) { return sourceDir() + \"/\" + r
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")
 endfunction()
 
-# Precompiled headers for the heavy headers that stay the same from build to build. A target with
-# a single source gains nothing (the header is parsed once either way), so it is left alone.
+# Precompiled headers for the heavy headers that stay the same from build to build. Four are built,
+# one per kind of target (pure or Qt, library or test), and every target reuses its kind's: one per
+# target cost a minute of compiling each and 150 MB of build tree. A target with a single source
+# gains nothing and is left alone.
+set(KESTO_PCH_PURE <algorithm> <cmath> <map> <memory> <optional> <string> <vector> <nlohmann/json.hpp>)
+set(KESTO_PCH_QT <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
+  <QtGui/QFont> <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout>)
+
+# Called once, after Qt and GoogleTest are found: the targets that own the precompiled headers.
+# Test executables get their own owners because Qt makes executables position-independent (-fPIE)
+# and libraries -fPIC, and a header precompiled with one is refused by the other.
+function(kesto_pch_owners)
+  set(dir ${CMAKE_BINARY_DIR}/pch)
+  file(WRITE ${dir}/lib.cpp "")
+  file(WRITE ${dir}/main.cpp "int main() { return 0; }\n")
+  add_library(kesto_pch_pure STATIC ${dir}/lib.cpp)
+  target_precompile_headers(kesto_pch_pure PRIVATE ${KESTO_PCH_PURE})
+  if(TARGET Qt6::Widgets)
+    add_library(kesto_pch_qt STATIC ${dir}/lib.cpp)
+    target_link_libraries(kesto_pch_qt PRIVATE Qt6::Widgets Qt6::Gui Qt6::Core)
+    target_precompile_headers(kesto_pch_qt PRIVATE ${KESTO_PCH_PURE} ${KESTO_PCH_QT})
+  endif()
+  if(KESTO_TESTS)
+    add_executable(kesto_pch_test ${dir}/main.cpp)
+    target_link_libraries(kesto_pch_test PRIVATE GTest::gtest)
+    target_precompile_headers(kesto_pch_test PRIVATE ${KESTO_PCH_PURE} <gtest/gtest.h>)
+    add_executable(kesto_pch_qt_test ${dir}/main.cpp)
+    target_link_libraries(kesto_pch_qt_test PRIVATE GTest::gtest Qt6::Widgets Qt6::Gui Qt6::Core)
+    target_precompile_headers(kesto_pch_qt_test PRIVATE ${KESTO_PCH_PURE} ${KESTO_PCH_QT} <gtest/gtest.h>)
+  endif()
+endfunction()
+
+# kesto_precompile(<target> [QT] [TEST]): the target reuses the precompiled header of its kind.
 function(kesto_precompile target)
-  cmake_parse_arguments(A "QT" "" "" ${ARGN})
+  cmake_parse_arguments(A "QT;TEST" "" "" ${ARGN})
   get_target_property(srcs ${target} SOURCES)
   list(FILTER srcs INCLUDE REGEX "\\.cpp$")
+  list(FILTER srcs EXCLUDE REGEX "^${CMAKE_BINARY_DIR}/")
   list(LENGTH srcs n)
-  if(n LESS 2)
+  if(n LESS 2 OR NOT TARGET kesto_pch_pure)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE
-    <algorithm> <cmath> <map> <memory> <optional> <string> <vector> <nlohmann/json.hpp>)
+  set(owner kesto_pch)
   if(A_QT)
-    target_precompile_headers(${target} PRIVATE
-      <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QList> <QtCore/QHash>
-      <QtGui/QFont> <QtGui/QPainter> <QtWidgets/QWidget> <QtWidgets/QLabel> <QtWidgets/QBoxLayout>)
+    string(APPEND owner _qt)
+  elseif(NOT A_TEST)
+    string(APPEND owner _pure)
   endif()
+  if(A_TEST)
+    string(APPEND owner _test)
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
 # Fails the configuration when a pure target reaches Qt through its link graph.
