@@ -5,6 +5,8 @@
 #include <QFontDatabase>
 #include <QResource>
 
+#include "core/report/model/typeface.h"
+
 static void initFontResources() { Q_INIT_RESOURCE(fonts); }
 
 namespace kesto {
@@ -13,7 +15,7 @@ void installFonts() {
     initFontResources();
     // The faces are stored uncompressed and handed over in place: copying or inflating 9 MB of
     // font data was most of the start-up time.
-    for (const char* file : {":/fonts/NanumGothic.ttf", ":/fonts/NanumGothicBold.ttf"}) {
+    for (const char* file : {":/fonts/regular.ttf", ":/fonts/bold.ttf"}) {
         QResource res(QString::fromLatin1(file));
         if (!res.isValid() || res.compressionAlgorithm() != QResource::NoCompression) {
             QFontDatabase::addApplicationFont(QString::fromLatin1(file));
@@ -22,7 +24,7 @@ void installFonts() {
         QFontDatabase::addApplicationFontFromData(
             QByteArray::fromRawData(reinterpret_cast<const char*>(res.data()), static_cast<qsizetype>(res.size())));
     }
-    QFont f(QStringLiteral("NanumGothic"));
+    QFont f(QString::fromLatin1(report::kTypeface));
     f.setPixelSize(13);
     f.setStyleStrategy(QFont::PreferAntialias);
     QApplication::setFont(f);

@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -114,6 +116,43 @@ TEST_F(Report, TwoPagesToPdfAndPng) {
     for (int y = 0; y < img.height(); y += 4)
         for (int x = 0; x < img.width(); x += 4) dark += qGray(img.pixel(x, y)) < 100;
     EXPECT_GT(dark, 200);  // text was painted, black on white
+}
+
+// Engineers search and copy from the PDFs they submit: the body text and the figure labels come out
+// of the PDF as text, word spaces and all. Figure labels used to reach the PDF as glyph outlines
+// (megabytes a page, found by no search), and the body text lost its spaces ("풍하중산정").
+TEST_F(Report, PdfTextIsSearchableWithWordSpaces) {
+    QString labels;
+    for (int i = 0; i < 120; ++i)
+        labels += QStringLiteral("<text x=\"%1\" y=\"%2\" font-size=\"11\" fill=\"#111\">벽면 압력 %3 kN/m²</text>")
+                      .arg(20 + (i % 4) * 150)
+                      .arg(40 + (i / 4) * 9)
+                      .arg(i);
+    const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"640\" height=\"320\" "
+                                       "viewBox=\"0 0 640 320\"><rect x=\"10\" y=\"10\" width=\"620\" height=\"300\" "
+                                       "fill=\"none\" stroke=\"#111\"/>"
+                                       "<text x=\"320\" y=\"24\" font-size=\"13\" text-anchor=\"middle\" "
+                                       "font-weight=\"bold\">기본 풍속 28.0 m/s</text>") +
+                        labels + QStringLiteral("</svg>");
+    ReportKit kit(ReportMode::Full, windInfo());
+    kit.page(kit.titleBlock("풍하중 산정", "Wind load", "주골조 설계용 풍하중", "KDS 41 12 00 : 2022"),
+             kit.figure(svg, QStringLiteral("건물 개요도")));
+    kit.finalize();
+    QTemporaryDir dir;
+    QString error;
+    const QString pdf = saveReportPdf(kit, dir.path(), "검색.pdf", &error);
+    ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(pdftotext.waitForFinished(30000)) << "pdftotext (poppler-utils, scripts/install-deps.sh) did not run";
+    ASSERT_EQ(pdftotext.exitCode(), 0) << pdftotext.readAllStandardError().toStdString();
+    const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const char* want : {"풍하중 산정", "KDS 41 12 00 : 2022", "주골조 설계용 풍하중", "건물 개요도",
+                             "기본 풍속 28.0 m/s", "벽면 압력 0 kN/m²", "벽면 압력 119 kN/m²"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(want))) << want << "\n" << text.toStdString();
+    // Text, not outlines: 120 labels of Hangul cost a few kilobytes, not hundreds.
+    EXPECT_LT(QFileInfo(pdf).size(), 150 * 1024);
 }
 
 // Real measurement: a long appendix splits into pages that all stay within the body limit, each

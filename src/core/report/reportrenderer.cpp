@@ -2,14 +2,14 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
-#include <QSvgRenderer>
 #include <QTextDocument>
 
 #include "core/appidentity.h"
 #include "core/cardicon.h"
 #include "core/report/model/paginator.h"
-#include "core/report/model/svgsymbols.h"
+#include "core/report/figurepainter.h"
 #include "core/report/model/symbols.h"
+#include "core/report/model/typeface.h"
 
 namespace kesto {
 
@@ -131,10 +131,9 @@ double gapFor(Kind k) {
 }
 
 // Figure size: the drawing's own width, never wider than the body.
-QSizeF figureSize(QSvgRenderer* r) {
+QSizeF figureSize(FigurePainter* r) {
     if (!r || !r->isValid()) return {ReportRenderer::bodyWidth(), 0};
-    QRectF vb = r->viewBoxF();
-    QSizeF s = vb.isValid() && vb.width() > 0 ? vb.size() : QSizeF(r->defaultSize());
+    QSizeF s = r->size();
     if (s.width() <= 0 || s.height() <= 0) s = QSizeF(600, 400);
     double w = std::min(ReportRenderer::bodyWidth(), s.width());
     return {w, w * s.height() / s.width()};
@@ -151,7 +150,7 @@ QTextDocument& ReportRenderer::doc(std::uint64_t id, const QString& html, int de
     auto& slot = m_docs[id];
     if (!slot) {
         slot = std::make_unique<QTextDocument>();
-        QFont f(QStringLiteral("NanumGothic"));
+        QFont f(QString::fromLatin1(report::kTypeface));
         f.setPixelSize(defaultPx);
         slot->setDefaultFont(f);
         // Layout in design metrics, so a page laid out at 96 dpi paints the same on a 1200 dpi printer.
@@ -172,9 +171,9 @@ QTextDocument& ReportRenderer::itemDoc(const report::StepItem& it, bool dense) {
     return doc(it.id, itemHtml(it), dense ? kDensePx : kBodyPx, bodyWidth() - 2 * kStepInset);
 }
 
-QSvgRenderer* ReportRenderer::svg(const Block& b) {
+FigurePainter* ReportRenderer::svg(const Block& b) {
     auto& slot = m_svgs[b.id];
-    if (!slot) slot = std::make_unique<QSvgRenderer>(QByteArray::fromStdString(report::symSvg(b.svg)));
+    if (!slot) slot = std::make_unique<FigurePainter>(b.svg);
     return slot.get();
 }
 
@@ -229,9 +228,9 @@ void ReportRenderer::paint(QPainter& p, const Block& b, double x, double y) {
         return;
     }
     case Kind::Figure: {
-        QSvgRenderer* r = svg(b);
+        FigurePainter* r = svg(b);
         QSizeF s = figureSize(r);
-        if (r && r->isValid()) r->render(&p, QRectF(x + (bodyWidth() - s.width()) / 2, y, s.width(), s.height()));
+        if (r && r->isValid()) r->paint(p, QRectF(x + (bodyWidth() - s.width()) / 2, y, s.width(), s.height()));
         if (!b.text.empty()) drawDoc(p, blockDoc(b), x, y + s.height() + kFigGap);
         return;
     }
@@ -260,10 +259,10 @@ void ReportRenderer::paintFooter(QPainter& p, double pageW, double pageH, const 
     p.setPen(QPen(QColor("#cccccc"), 0.6));
     p.drawLine(QPointF(side, top - 3), QPointF(pageW - side, top - 3));
     p.drawImage(QRectF(side, top + (h - 11) / 2, 11, 11), m_mark);
-    QFont bold(QStringLiteral("NanumGothic"));
+    QFont bold(QString::fromLatin1(report::kTypeface));
     bold.setPixelSize(10);
     bold.setBold(true);
-    QFont small(QStringLiteral("NanumGothic"));
+    QFont small(QString::fromLatin1(report::kTypeface));
     small.setPixelSize(9);
     double x = side + 15;
     p.setFont(bold);

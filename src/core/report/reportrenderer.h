@@ -10,10 +10,11 @@
 #include "core/report/model/reportmodel.h"
 
 class QPainter;
-class QSvgRenderer;
 class QTextDocument;
 
 namespace kesto {
+
+class FigurePainter;
 
 class ReportRenderer {
 public:
@@ -32,11 +33,11 @@ private:
     QTextDocument& doc(std::uint64_t id, const QString& html, int defaultPx, double width = 0);
     QTextDocument& blockDoc(const report::Block& b);
     QTextDocument& itemDoc(const report::StepItem& it, bool dense);
-    QSvgRenderer* svg(const report::Block& b);
+    FigurePainter* svg(const report::Block& b);
     void drawDoc(QPainter& p, QTextDocument& d, double x, double y);
 
     std::unordered_map<std::uint64_t, std::unique_ptr<QTextDocument>> m_docs;
-    std::unordered_map<std::uint64_t, std::unique_ptr<QSvgRenderer>> m_svgs;
+    std::unordered_map<std::uint64_t, std::unique_ptr<FigurePainter>> m_svgs;
     QImage m_mark;
 };
 

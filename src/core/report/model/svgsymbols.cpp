@@ -1,5 +1,7 @@
 #include "core/report/model/svgsymbols.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -31,6 +33,13 @@ struct Scope {
     bool fontSizeUnreadable = false;  // set, but in units the estimate cannot follow
     std::string anchor;               // empty when set nowhere
     bool nosym = false;
+    std::string fill;    // as written; empty when set nowhere
+    std::string weight;  // font-weight as written; empty when set nowhere
+    // Something on the way down turns, clips or fades what is inside (a rotation, a style, a nested
+    // viewport …): text below it cannot be drawn by another painter at its written place.
+    bool opaque = false;
+    // Translations and uniform scales on the way down, folded into one: p → k·p + (tx, ty).
+    double k = 1, tx = 0, ty = 0;
 };
 
 bool space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -157,6 +166,39 @@ std::vector<StyleDecl> styleDecls(std::string_view style) {
     return out;
 }
 
+// translate(…) and scale(…) lists as one map p → k·p + (tx, ty); false for anything else (a rotation,
+// a skew, a matrix, a non-uniform scale).
+bool parseTransform(std::string_view s, Scope& sc) {
+    std::size_t i = 0;
+    while (true) {
+        while (i < s.size() && (space(s[i]) || s[i] == ',')) ++i;
+        if (i == s.size()) return true;
+        std::size_t open = s.find('(', i), close = s.find(')', i);
+        if (open == std::string_view::npos || close == std::string_view::npos || close < open) return false;
+        std::string_view fn = trim(s.substr(i, open - i));
+        std::vector<double> args;
+        std::string_view list = s.substr(open + 1, close - open - 1);
+        for (std::size_t j = 0; j < list.size();) {
+            while (j < list.size() && (space(list[j]) || list[j] == ',')) ++j;
+            if (j == list.size()) break;
+            double v = 0;
+            auto [p, ec] = std::from_chars(list.data() + j, list.data() + list.size(), v);
+            if (ec != std::errc() || !std::isfinite(v)) return false;
+            args.push_back(v);
+            j = static_cast<std::size_t>(p - list.data());
+        }
+        if (fn == "translate" && (args.size() == 1 || args.size() == 2)) {
+            sc.tx += sc.k * args[0];
+            sc.ty += sc.k * (args.size() == 2 ? args[1] : 0);
+        } else if (fn == "scale" && (args.size() == 1 || (args.size() == 2 && args[0] == args[1])) && args[0] > 0) {
+            sc.k *= args[0];
+        } else {
+            return false;
+        }
+        i = close + 1;
+    }
+}
+
 Scope scopeOf(const std::string& name, const std::vector<Attr>& attrs) {
     Scope sc;
     sc.name = name;
@@ -169,7 +211,15 @@ Scope scopeOf(const std::string& name, const std::vector<Attr>& attrs) {
         else if (a.name == "text-anchor") sc.anchor = std::string(trim(a.value));
         else if (a.name == "nosym") sc.nosym = true;
         else if (a.name == "class" && lower(a.value).find("nosym") != std::string::npos) sc.nosym = true;
+        else if (a.name == "fill") sc.fill = std::string(trim(a.value));
+        else if (a.name == "font-weight") sc.weight = std::string(trim(a.value));
+        else if (a.name == "transform") sc.opaque = sc.opaque || !parseTransform(a.value, sc);
+        else if (a.name == "style" || a.name == "opacity" || a.name == "fill-opacity" ||
+                 a.name == "clip-path" || a.name == "mask" || a.name == "filter" || a.name == "display" ||
+                 a.name == "visibility")
+            sc.opaque = true;
     }
+    if (name != "svg" && name != "g" && name != "text") sc.opaque = true;
     // A style declaration outranks the attribute.
     if (const Attr* st = findAttr(attrs, "style")) {
         for (const StyleDecl& d : styleDecls(st->value)) {
@@ -188,7 +238,14 @@ Scope inherit(Scope own, const std::vector<Scope>& stack) {
         own.fontSizeUnreadable = parent.fontSizeUnreadable;
     }
     if (own.anchor.empty()) own.anchor = parent.anchor;
+    if (own.fill.empty()) own.fill = parent.fill;
+    if (own.weight.empty()) own.weight = parent.weight;
     own.nosym = own.nosym || parent.nosym;
+    // A nested <svg> opens a viewport of its own.
+    own.opaque = own.opaque || parent.opaque || own.name == "svg";
+    own.tx = parent.tx + parent.k * own.tx;
+    own.ty = parent.ty + parent.k * own.ty;
+    own.k = parent.k * own.k;
     return own;
 }
 
@@ -347,28 +404,6 @@ std::optional<std::string> typesetText(const std::vector<Attr>& attrs, std::stri
         y = *v;
     }
 
-    const double size = *fs;
-    const double subSize = size * kSvgSubScale;
-    struct Run {
-        std::string text;
-        bool sub;
-        double lead, body, trail;  // widths in px
-    };
-    std::vector<Run> runs;
-    double total = 0;
-    for (const SymPiece& p : pieces) {
-        std::string_view t = p.text;
-        std::string_view core = trim(t);
-        double em = p.sub ? subSize : size;
-        std::size_t leadSpaces = core.empty() ? t.size() : static_cast<std::size_t>(core.data() - t.data());
-        std::size_t trailSpaces = core.empty() ? 0 : t.size() - leadSpaces - core.size();
-        Run r{std::string(core), p.sub, kSpaceWidth * em * static_cast<double>(leadSpaces), widthEm(core) * em,
-              kSpaceWidth * em * static_cast<double>(trailSpaces)};
-        total += r.lead + r.body + r.trail;
-        runs.push_back(std::move(r));
-    }
-    double cursor = anchor == "middle" ? x - total / 2 : anchor == "end" ? x - total : x;
-
     // Attributes every element of the row shares; position, size and anchor are written per run.
     std::vector<Attr> shared;
     bool hadAnchor = false;
@@ -397,36 +432,84 @@ std::optional<std::string> typesetText(const std::vector<Attr>& attrs, std::stri
 
     std::string out;
     bool first = true;
-    for (const Run& r : runs) {
-        cursor += r.lead;
-        if (!r.text.empty()) {
-            out += "<text x=\"" + num(cursor) + "\" y=\"" + num(r.sub ? y + kSvgSubDrop * size : y) + "\"";
-            for (const Attr& a : shared) {
-                if (a.name == "id" && !first) continue;  // ids stay unique
-                out += ' ';
-                out += a.name;
-                out += '=';
-                out += a.quote;
-                out += a.value;
-                out += a.quote;
-            }
-            out += " font-size=\"" + num(r.sub ? subSize : size) + "\"";
-            if (hadAnchor || anchor != "start") out += " text-anchor=\"start\"";
-            // A subscript run may itself read as a symbol ("dbx" leaves "bx"): the row is marked done.
-            out += " nosym=\"1\"";
-            out += '>';
-            appendXml(r.text, out);
-            out += "</text>";
-            first = false;
+    for (const RowPiece& r : layoutRow(pieces, x, y, *fs, anchor).pieces) {
+        out += "<text x=\"" + num(r.x) + "\" y=\"" + num(r.y) + "\"";
+        for (const Attr& a : shared) {
+            if (a.name == "id" && !first) continue;  // ids stay unique
+            out += ' ';
+            out += a.name;
+            out += '=';
+            out += a.quote;
+            out += a.value;
+            out += a.quote;
         }
-        cursor += r.body + r.trail;
+        out += " font-size=\"" + num(r.size) + "\"";
+        if (hadAnchor || anchor != "start") out += " text-anchor=\"start\"";
+        // A subscript run may itself read as a symbol ("dbx" leaves "bx"): the row is marked done.
+        out += " nosym=\"1\"";
+        out += '>';
+        appendXml(r.text, out);
+        out += "</text>";
+        first = false;
     }
     return out;
 }
 
-}  // namespace
+bool colour(std::string_view c) {
+    if (c.empty()) return false;
+    if (c[0] == '#') {
+        if (c.size() != 4 && c.size() != 7) return false;
+        for (char h : c.substr(1))
+            if (!std::isxdigit(static_cast<unsigned char>(h))) return false;
+        return true;
+    }
+    for (char ch : c)
+        if (!(ch >= 'a' && ch <= 'z')) return false;
+    return c != "none" && c != "inherit" && c != "currentcolor" && c != "transparent";
+}
 
-std::string symSvg(const std::string& svg) {
+// The element as a run another painter draws, or nullopt to leave it in the drawing.
+std::optional<SvgText> plainText(const std::vector<Attr>& attrs, std::string_view content,
+                                 const std::vector<Scope>& stack) {
+    for (const Attr& a : attrs) {
+        static const char* const known[] = {"x",    "y",     "font-size", "text-anchor", "font-weight", "fill",
+                                            "nosym", "class", "id",        "font-family", "transform"};
+        if (std::find(std::begin(known), std::end(known), a.name) == std::end(known)) return std::nullopt;
+    }
+    std::string decoded;
+    if (!decodeXml(content, decoded) || !validUtf8(decoded)) return std::nullopt;
+    SvgText t;
+    t.text = collapse(decoded);
+    if (t.text.empty()) return std::nullopt;
+    Scope self = inherit(scopeOf("text", attrs), stack);
+    if (self.opaque || self.fontSizeUnreadable || !self.fontSize) return std::nullopt;
+    t.size = *self.fontSize;
+    t.anchor = self.anchor.empty() || self.anchor == "inherit" ? "start" : self.anchor;
+    if (t.anchor != "start" && t.anchor != "middle" && t.anchor != "end") return std::nullopt;
+    t.fill = self.fill.empty() ? "#000000" : lower(self.fill);
+    if (!colour(t.fill)) return std::nullopt;
+    const std::string w = lower(self.weight);
+    if (w == "bold" || w == "bolder" || w == "600" || w == "700" || w == "800" || w == "900") t.bold = true;
+    else if (!(w.empty() || w == "normal" || w == "lighter" || w == "100" || w == "200" || w == "300" ||
+               w == "400" || w == "500"))
+        return std::nullopt;
+    for (auto [name, slot] : {std::pair{"x", &t.x}, std::pair{"y", &t.y}}) {
+        if (const Attr* a = findAttr(attrs, name)) {
+            auto v = number(a->value);
+            if (!v) return std::nullopt;
+            *slot = *v;
+        }
+    }
+    t.x = self.k * t.x + self.tx;
+    t.y = self.k * t.y + self.ty;
+    t.size *= self.k;
+    return t;
+}
+
+// Calls edit(attrs, content, stack) for every <text> element without a child element; a returned
+// string replaces the element, nullopt keeps it as written. Everything else is copied byte for byte.
+template <class Edit>
+std::string walkTexts(const std::string& svg, Edit&& edit) {
     const std::string_view s = svg;
     std::string out;
     out.reserve(svg.size() + svg.size() / 8);
@@ -508,7 +591,7 @@ std::string symSvg(const std::string& svg) {
                 std::size_t close = next + 6;
                 while (close < s.size() && space(s[close])) ++close;
                 if (close < s.size() && s[close] == '>') {
-                    std::optional<std::string> row = typesetText(attrs, s.substr(i, next - i), stack);
+                    std::optional<std::string> row = edit(attrs, s.substr(i, next - i), stack);
                     if (row) out += *row;
                     else out.append(s.substr(lt, close + 1 - lt));
                     i = close + 1;
@@ -519,15 +602,68 @@ std::string symSvg(const std::string& svg) {
         out.append(tag);
         if (selfClosing) continue;
         if (readable) {
-            stack.push_back(inherit(scopeOf(name, attrs), stack));
+            // The outermost <svg> is the figure's own viewport; any other is a nested one.
+            Scope own = scopeOf(name, attrs);
+            if (stack.empty() && name == "svg") own.name = "svg-root";
+            Scope sc = inherit(std::move(own), stack);
+            if (sc.name == "svg-root") sc.name = "svg";
+            stack.push_back(std::move(sc));
         } else {
             // What it passes on is unknown: nothing under it is typeset.
             Scope unknown;
             unknown.name = name;
             unknown.nosym = true;
+            unknown.opaque = true;
             stack.push_back(std::move(unknown));
         }
     }
+    return out;
+}
+
+}  // namespace
+
+Row layoutRow(const std::vector<SymPiece>& pieces, double x, double y, double size, std::string_view anchor) {
+    const double subSize = size * kSvgSubScale;
+    struct Run {
+        std::string text;
+        bool sub;
+        double lead, body, trail;  // widths in px
+    };
+    std::vector<Run> runs;
+    Row row;
+    for (const SymPiece& p : pieces) {
+        std::string_view t = p.text;
+        std::string_view core = trim(t);
+        double em = p.sub ? subSize : size;
+        std::size_t leadSpaces = core.empty() ? t.size() : static_cast<std::size_t>(core.data() - t.data());
+        std::size_t trailSpaces = core.empty() ? 0 : t.size() - leadSpaces - core.size();
+        Run r{std::string(core), p.sub, kSpaceWidth * em * static_cast<double>(leadSpaces), widthEm(core) * em,
+              kSpaceWidth * em * static_cast<double>(trailSpaces)};
+        row.width += r.lead + r.body + r.trail;
+        runs.push_back(std::move(r));
+    }
+    double cursor = anchor == "middle" ? x - row.width / 2 : anchor == "end" ? x - row.width : x;
+    row.left = cursor;
+    for (const Run& r : runs) {
+        cursor += r.lead;
+        if (!r.text.empty())
+            row.pieces.push_back({r.text, r.sub, cursor, r.sub ? y + kSvgSubDrop * size : y, r.sub ? subSize : size});
+        cursor += r.body + r.trail;
+    }
+    return row;
+}
+
+std::string symSvg(const std::string& svg) { return walkTexts(svg, typesetText); }
+
+SvgSplit splitSvgText(const std::string& svg) {
+    SvgSplit out;
+    out.svg = walkTexts(svg, [&out](const std::vector<Attr>& attrs, std::string_view content,
+                                    const std::vector<Scope>& stack) -> std::optional<std::string> {
+        std::optional<SvgText> t = plainText(attrs, content, stack);
+        if (!t) return std::nullopt;
+        out.texts.push_back(std::move(*t));
+        return std::string();
+    });
     return out;
 }
 

@@ -137,3 +137,62 @@ TEST(SvgSymbols, HostileInputStaysFast) {
     EXPECT_EQ(symSvg(stray), stray);
     EXPECT_EQ(symSvg(quotes), quotes);
 }
+
+// Figure text for a painter that draws it as text (a PDF keeps it searchable): what can be drawn at
+// its written place is taken out with its look, inherited from groups; the rest stays in the drawing.
+TEST(SvgText, TakesPlainTextAndLeavesWhatItCannotPlace) {
+    const SvgSplit s = splitSvgText(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 50\" font-family=\"X\">"
+        "<rect x=\"0\" y=\"0\" width=\"100\" height=\"50\" fill=\"#fff\"/>"
+        "<g fill=\"#1d4ed8\" font-size=\"11\" font-weight=\"bold\" text-anchor=\"middle\">"
+        "<text x=\"50\" y=\"20\">풍하중  산정 &amp; Vo</text></g>"
+        "<text x=\"3.5\" y=\"40\" font-size=\"9.12\" fill=\"#111\" nosym=\"1\">ck</text>"
+        "<g transform=\"rotate(-90)\"><text x=\"0\" y=\"0\" font-size=\"10\">z (m)</text></g>"
+        "<g transform=\"translate(200,10) scale(0.5)\"><g transform=\"translate(4)\">"
+        "<text x=\"10\" y=\"20\" font-size=\"12\">side</text></g></g>"
+        "<g transform=\"scale(1,2)\"><text x=\"0\" y=\"0\" font-size=\"10\">stretched</text></g>"
+        "<text x=\"0\" y=\"0\" font-size=\"10\" style=\"opacity:0.5\">faded</text>"
+        "<text x=\"0\" y=\"0\" font-size=\"1em\">relative</text>"
+        "<text x=\"0\" y=\"0\" font-size=\"10\"><tspan>inner</tspan></text>"
+        "<svg x=\"10\"><text x=\"0\" y=\"0\" font-size=\"10\">nested</text></svg>"
+        "</svg>");
+    ASSERT_EQ(s.texts.size(), 3u);
+    const SvgText& a = s.texts[0];
+    EXPECT_EQ(a.text, "풍하중 산정 & Vo");
+    EXPECT_EQ(a.anchor, "middle");
+    EXPECT_EQ(a.fill, "#1d4ed8");
+    EXPECT_TRUE(a.bold);
+    EXPECT_DOUBLE_EQ(a.size, 11);
+    EXPECT_DOUBLE_EQ(a.x, 50);
+    EXPECT_DOUBLE_EQ(a.y, 20);
+    const SvgText& b = s.texts[1];
+    EXPECT_EQ(b.text, "ck");
+    EXPECT_EQ(b.anchor, "start");
+    EXPECT_FALSE(b.bold);
+    EXPECT_DOUBLE_EQ(b.size, 9.12);
+    EXPECT_DOUBLE_EQ(b.x, 3.5);
+    // Side-by-side figures are placed by translate and scale: folded into the run.
+    const SvgText& c = s.texts[2];
+    EXPECT_EQ(c.text, "side");
+    EXPECT_DOUBLE_EQ(c.x, 200 + 0.5 * (4 + 10));
+    EXPECT_DOUBLE_EQ(c.y, 10 + 0.5 * 20);
+    EXPECT_DOUBLE_EQ(c.size, 6);
+    EXPECT_EQ(s.svg.find("산정"), std::string::npos);
+    EXPECT_EQ(s.svg.find(">ck<"), std::string::npos);
+    for (const char* kept : {">z (m)<", ">stretched<", ">faded<", ">relative<", ">inner<", ">nested<", "<rect"})
+        EXPECT_NE(s.svg.find(kept), std::string::npos) << kept;
+}
+
+// A figure typeset for display (subscripts as their own elements) gives up every piece of its text.
+TEST(SvgText, TypesetFigureKeepsNoTextInTheDrawing) {
+    const std::string fig =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"60\" viewBox=\"0 0 200 60\">"
+        "<text x=\"10\" y=\"20\" font-size=\"12\" fill=\"#111\">Cpe = -0.50</text>"
+        "<text x=\"190\" y=\"50\" font-size=\"10\" text-anchor=\"end\" fill=\"#71717a\">fck 24 MPa</text></svg>";
+    const SvgSplit s = splitSvgText(symSvg(fig));
+    EXPECT_EQ(s.svg.find("<text"), std::string::npos) << s.svg;
+    std::string all;
+    for (const SvgText& t : s.texts) all += t.text + "|";
+    EXPECT_EQ(all, "C|pe|= -0.50|f|ck|24 MPa|");
+    for (const SvgText& t : s.texts) EXPECT_EQ(t.anchor, "start") << "rows are set from their left end";
+}

@@ -19,7 +19,7 @@
 #include "core/dialogs.h"
 #include "core/kit/screenkit.h"
 #include "core/moduleroot.h"
-#include "modules/frost/app/frostfigures.h"
+#include "modules/frost/figures/frostfigures.h"
 #include "modules/frost/app/frosttablestore.h"
 
 namespace kesto::frost {

@@ -1,18 +1,19 @@
 #pragma once
-// Pieces every wind drawing shares: colours, sign-aware value text, the 3D camera with its fit to the
-// page, silhouettes for placing labels, and the axis triad. Internal to the figures layer.
+// Pieces every wind drawing shares on top of the figure kit: colours, sign-aware value text, the 3D
+// camera with its fit to the page, silhouettes for placing labels, and the axis triad. Internal to the
+// figures layer.
 #include <numbers>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "modules/wind/figures/svgpen.h"
+#include "core/figure/svgpen.h"
 #include "modules/wind/figures/windfigures.h"
 
 namespace kesto::wind::fig {
 
-using svg::Pen;
-using svg::Pt;
+using figure::Pen;
+using figure::Pt;
 
 constexpr double kW = 640;  // every figure: about 170 mm wide on the report page
 constexpr const char* kInk = "#111111";
@@ -22,7 +23,7 @@ constexpr const char* kSuct = "#2563eb";   // suction away from a face
 constexpr const char* kWind = "#0f766e";
 constexpr double kPi = std::numbers::pi;
 
-inline double fin(double v, double fallback = 0) { return svg::finiteOr(v, fallback); }
+inline double fin(double v, double fallback = 0) { return figure::finiteOr(v, fallback); }
 double pos(double v);
 
 // A value with its sign always shown ("+0.512", "-0.301", "0.000").

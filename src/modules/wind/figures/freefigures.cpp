@@ -7,17 +7,18 @@
 #include <vector>
 
 #include "base/numfmt.h"
+#include "core/figure/marks.h"
 #include "modules/wind/figures/figkit.h"
-#include "modules/wind/figures/svgpen.h"
 
 namespace kesto::wind {
 
 namespace {
 
 // The layout has its own point type (u, v, z); page points are V2 here.
-using V2 = svg::Pt;
-using svg::Pen;
-using svg::TextStyle;
+using V2 = figure::Pt;
+using figure::Pen;
+using figure::TextStyle;
+using figure::LabelPlacer;
 using fig::anchorFor;
 using fig::Camera;
 using fig::centroid;
@@ -51,39 +52,6 @@ std::string flowName(std::string_view f) { return f == "obs" ? "장애흐름" : 
 // kN/m² with three decimals and the sign always shown.
 std::string kPa(double nPerM2) { return sgn(fin(nPerM2) / 1000, 3); }
 
-// Labels of a 3D drawing that must not cover each other: each new one is moved up or down in small
-// steps until its box is clear of the ones placed before it.
-class Labels {
-public:
-    explicit Labels(Pen& p) : m_p(p) {}
-    void text(V2 at, const std::string& t, const TextStyle& st) {
-        double w = svg::textWidth(t, st.size) + 4, h = st.size * 1.25;
-        auto boxAt = [&](V2 q) {
-            double x0 = st.anchor == "middle" ? q.x - w / 2 : st.anchor == "end" ? q.x - w : q.x;
-            return std::array<double, 4>{x0, q.y - st.size, x0 + w, q.y - st.size + h};
-        };
-        V2 q = at;
-        for (int i = 0; i < 12; ++i) {
-            double dy = (i + 1) / 2 * 0.9 * h * (i % 2 ? 1 : -1);
-            V2 c{at.x, at.y + (i ? dy : 0)};
-            auto b = boxAt(c);
-            bool clear = std::none_of(m_boxes.begin(), m_boxes.end(), [&](const std::array<double, 4>& o) {
-                return b[0] < o[2] && o[0] < b[2] && b[1] < o[3] && o[1] < b[3];
-            });
-            if (clear) {
-                q = c;
-                break;
-            }
-        }
-        m_boxes.push_back(boxAt(q));
-        m_p.text(q, t, st);
-    }
-
-private:
-    Pen& m_p;
-    std::vector<std::array<double, 4>> m_boxes;
-};
-
 // A line of separate texts joined by " · ", each starting where the previous one ends: a symbol the
 // typesetter lowers into a subscript moves only the rest of its own short piece, never the others.
 void pieces(Pen& p, V2 at, const std::vector<std::string>& items, const TextStyle& st) {
@@ -92,10 +60,10 @@ void pieces(Pen& p, V2 at, const std::vector<std::string>& items, const TextStyl
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i) {
             p.text({x, at.y}, sep, st);
-            x += svg::textWidth(sep, st.size);
+            x += figure::textWidth(sep, st.size);
         }
         p.text({x, at.y}, items[i], st);
-        x += svg::textWidth(items[i], st.size);
+        x += figure::textWidth(items[i], st.size);
     }
 }
 
@@ -205,7 +173,7 @@ void drawAxesNote(Pen& p, bool swap, double y) {
 struct NearEdges {
     bool u0 = true, v0 = true;
 };
-NearEdges planDims(Labels& labels, const View3& V, V2 centre, double D, double B, double offset) {
+NearEdges planDims(LabelPlacer& labels, const View3& V, V2 centre, double D, double B, double offset) {
     auto dim = [&](double u0, double v0, double u1, double v1, const std::string& t) {
         V2 a = V.local(u0, v0, 0), b = V.local(u1, v1, 0);
         V2 mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
@@ -226,7 +194,7 @@ std::string canopyOverview(const Canopy& c, const Layout* lay, const ViewAngle& 
     if (!(c.B > 0) || !(c.D > 0) || !(c.z > 0)) return noteFigure(shapeName(c.shape) + " 개요도", "형상이 확정되지 않아 그릴 수 없습니다");
     const double top = 14, areaH = 300;
     Pen p(kW, top + areaH + 46);
-    Labels labels(p);
+    LabelPlacer labels(p);
     double zTop = std::max(c.z, c.z + (c.shape == "trough" ? 0 : c.h));
     Scale sc = legibleScale(c.D, c.B, zTop);
 
@@ -512,7 +480,7 @@ std::string zoneFigure(const WindResult& r, int state) {
         }
         // Zone labels in two rows where neighbours would overlap.
         std::string val = kPa(v);
-        double need = std::max(svg::textWidth(val, 13), svg::textWidth(z.key, 11)) + 10;
+        double need = std::max(figure::textWidth(val, 13), figure::textWidth(z.key, 11)) + 10;
         V2 mid = at((a + b) / 2, zHi);
         row = mid.x - need / 2 < prevRight ? (row + 1) % 2 : 0;
         prevRight = std::max(prevRight, mid.x + need / 2);
@@ -643,7 +611,7 @@ void drawFreeRoof(Pen& p, const Layout& L, const View3& V) {
     }
 }
 
-void frameDims(Labels& labels, const Layout& L, const View3& V) {
+void frameDims(LabelPlacer& labels, const Layout& L, const View3& V) {
     std::vector<V2> sil{V.local(0, 0, 0), V.local(L.D, 0, 0), V.local(L.D, L.B, 0), V.local(0, L.B, 0)};
     planDims(labels, V, centroid(sil), L.D, L.B, 20);
 }
@@ -703,7 +671,7 @@ std::string frameOverviewSvg(const Layout& L, const ViewAngle& view) {
         p.line(F.V.local(s.a), F.V.local(s.b), kindColour(s.kind), w);
         p.raw("</g>");
     }
-    Labels labels(p);
+    LabelPlacer labels(p);
     frameDims(labels, L, F.V);
     fig::drawTriad(p, F.V.cam, {44, top + areaH - 26});
 
@@ -794,7 +762,7 @@ std::string frameLoadSvg(const WindResult& r, const Layout& L, char axis, const 
         p.arrow({m.x - wDir.x * 16, m.y - wDir.y * 16}, m, kPress, 1.2, 6, "load " + s.kind);
     }
     // One value tag per row at its member nearest the viewer.
-    Labels labels(p);
+    LabelPlacer labels(p);
     frameDims(labels, L, F.V);
     std::vector<std::string> tagged;
     for (auto it = order.rbegin(); it != order.rend(); ++it) {

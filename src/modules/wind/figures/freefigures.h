@@ -1,8 +1,8 @@
 #pragma once
 // Drawings of free-standing roofs and open frames as SVG text: the canopy overview, the net pressure
 // of each wind direction and load state on a section of the roof, and the frame of an open structure
-// with its member line loads. Pure, like the building drawings: 640 px wide, no caption, NanumGothic,
-// and a complete SVG without a non-finite number whatever the input.
+// with its member line loads. Pure, like the building drawings: 640 px wide, no caption, the program's
+// typeface, and a complete SVG without a non-finite number whatever the input.
 //
 // Signs as the engine gives them: a net pressure PR is normal to the roof, + presses it down, − lifts
 // it. Pressures are printed in kN/m², line loads in kN/m.

@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "base/numfmt.h"
-#include "modules/wind/figures/svgcheck.h"
+#include "core/figure/svgcheck.h"
 
 namespace kesto::wind {
 namespace {
 
-using svgcheck::arrows;
-using svgcheck::expectValidSvg;
+using figure::svgcheck::arrows;
+using figure::svgcheck::expectValidSvg;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 

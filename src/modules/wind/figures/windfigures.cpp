@@ -7,16 +7,16 @@
 #include <vector>
 
 #include "base/numfmt.h"
+#include "core/figure/axis.h"
 #include "modules/wind/figures/figkit.h"
-#include "modules/wind/figures/svgpen.h"
 
 namespace kesto::wind {
 
 namespace {
 
-using svg::Pen;
-using svg::Pt;
-using svg::TextStyle;
+using figure::Pen;
+using figure::Pt;
+using figure::TextStyle;
 using namespace fig;
 
 
@@ -521,7 +521,7 @@ std::string sectionSvg(const WindResult& r, std::string_view key) {
                 p.line({q.x - nn.x * 6, q.y - nn.y * 6}, {q.x + nn.x * 6, q.y + nn.y * 6}, kInk, 1);
             }
             std::string val = rangeText(z.min, z.max, dec);
-            double need = std::max(svg::textWidth(val, 12), svg::textWidth(z.key, 11)) + 8;
+            double need = std::max(figure::textWidth(val, 12), figure::textWidth(z.key, 11)) + 8;
             Pt c = roofPt((a + b) / 2);
             row = (c.x - need / 2 < prevRight) ? (row + 1) % 2 : 0;
             prevRight = std::max(prevRight, c.x + need / 2);
@@ -604,7 +604,7 @@ std::string planSvg(const WindResult& r, std::string_view key) {
             Pt c = centroid(q);
             double wpx = (b - a) * (wa.axis == 0 ? sx : sy);
             std::string tag = "R" + std::to_string(i + 1);
-            bool roomy = wa.axis == 0 ? wpx > svg::textWidth(z.key, 11) + 8 : wpx > 16;
+            bool roomy = wa.axis == 0 ? wpx > figure::textWidth(z.key, 11) + 8 : wpx > 16;
             p.text({c.x, c.y + 4}, roomy ? z.key : tag, {11, "middle", "#3f3f46", false, true});
             std::string cpe;
             for (std::size_t k = 0; k < z.cpe.size(); ++k) cpe += (k ? ", " : "") + fmt(z.cpe[k], 3);
@@ -691,28 +691,6 @@ std::string planSvg(const WindResult& r, std::string_view key) {
 
 namespace {
 
-std::vector<double> niceTicks(double lo, double hi, int want = 5) {
-    if (!(hi > lo)) hi = lo + 1;
-    double raw = (hi - lo) / want;
-    double mag = std::pow(10.0, std::floor(std::log10(raw)));
-    double step = mag;
-    for (double m : {1.0, 2.0, 2.5, 5.0, 10.0})
-        if (m * mag >= raw) {
-            step = m * mag;
-            break;
-        }
-    std::vector<double> t;
-    for (double v = std::ceil(lo / step - 1e-9) * step; v <= hi + step * 1e-9 && t.size() < 20; v += step)
-        t.push_back(std::fabs(v) < step * 1e-9 ? 0 : v);
-    return t;
-}
-
-int tickDecimals(const std::vector<double>& t) {
-    if (t.size() < 2) return 2;
-    double step = std::fabs(t[1] - t[0]);
-    return step >= 1 ? 0 : step >= 0.1 ? 1 : step >= 0.01 ? 2 : 3;
-}
-
 // A profile with a step where the value drops with height (the jump at zb when zb > 0.8H).
 std::vector<Pt> stepLine(const std::vector<std::pair<double, double>>& zv, auto&& X, auto&& Y) {
     std::vector<Pt> out;
@@ -752,13 +730,13 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
     if (pmaxv - pmin <= 0) pmaxv = pmin + 1;
     double padP = (pmaxv - pmin) * 0.08;
 
-    auto zTicks = niceTicks(0, zmax, 5);
+    auto zTicks = figure::niceTicks(0, zmax, 5);
     struct Panel {
         double x0, x1, lo, hi;
         std::string axis;
     };
-    auto kTicks = niceTicks(0, kmax * 1.1, 4);
-    auto pTicks = niceTicks(pmin - (pmin < 0 ? padP : 0), pmaxv + (pmaxv > 0 ? padP : 0), 4);
+    auto kTicks = figure::niceTicks(0, kmax * 1.1, 4);
+    auto pTicks = figure::niceTicks(pmin - (pmin < 0 ? padP : 0), pmaxv + (pmaxv > 0 ? padP : 0), 4);
     Panel left{70, 290, 0, std::max(kmax * 1.1, kTicks.back()), "kz"};
     Panel right{390, 610, std::min(pTicks.front(), pmin), std::max(pTicks.back(), pmaxv), "PF (N/m²)"};
     double zTop = std::max(zmax, zTicks.back());
@@ -767,16 +745,8 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
     for (const Panel* pn : {&left, &right}) {
         auto X = [&](double v) { return pn->x0 + (pn->x1 - pn->x0) * (v - pn->lo) / (pn->hi - pn->lo); };
         p.rect(pn->x0, pt, pn->x1 - pn->x0, pb - pt, "#ffffff", "#a1a1aa", 1);
-        for (double z : zTicks) {
-            p.line({pn->x0, Y(z)}, {pn->x1, Y(z)}, "#f4f4f5", 1);
-            p.text({pn->x0 - 6, Y(z) + 4}, fmt(z, tickDecimals(zTicks)), {10, "end", kGrey});
-        }
-        const auto& ticks = pn == &left ? kTicks : pTicks;
-        for (double v : ticks) {
-            if (v < pn->lo - 1e-12 || v > pn->hi + 1e-12) continue;
-            p.line({X(v), pb}, {X(v), pb + 4}, kGrey, 1);
-            p.text({X(v), pb + 16}, fmt(v, tickDecimals(ticks)), {10, "middle", kGrey});
-        }
+        figure::yTicks(p, zTicks, Y, pn->x0, pn->x1);
+        figure::xTicks(p, pn == &left ? kTicks : pTicks, X, pb, pn->lo, pn->hi);
         if (pn == &right && pn->lo < 0 && pn->hi > 0) p.line({X(0), pt}, {X(0), pb}, kGrey, 1);
         p.text({(pn->x0 + pn->x1) / 2, pb + 34}, pn->axis, {12, "middle", kInk});
         p.text({pn->x0 - 6, pt - 10}, "z (m)", {11, "end", kInk});

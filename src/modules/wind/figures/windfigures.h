@@ -4,7 +4,7 @@
 // load cases. Pure: they read the engine's records and return SVG; the screen and the report show it.
 //
 // Every figure is drawn at a report-friendly size (640 px wide, about 170 mm on an A4 page) in
-// NanumGothic; symbols such as PF or Cpe are written plainly and typeset where the SVG is shown.
+// the program's typeface; symbols such as PF or Cpe are written plainly and typeset where the SVG is shown.
 // Whatever the numbers (zero, negative, huge, non-finite), the output is a complete SVG without a
 // non-finite number in it.
 #include <string>

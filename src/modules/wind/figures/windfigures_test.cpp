@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/numfmt.h"
-#include "modules/wind/figures/svgcheck.h"
+#include "core/figure/svgcheck.h"
 
 namespace kesto::wind {
 namespace {
@@ -33,9 +33,9 @@ WindInput input(const std::string& roof, bool swap = false) {
     return in;
 }
 
-using svgcheck::Arrow;
-using svgcheck::arrows;
-using svgcheck::expectValidSvg;
+using figure::svgcheck::Arrow;
+using figure::svgcheck::arrows;
+using figure::svgcheck::expectValidSvg;
 
 std::string polygonOf(const std::string& s, const std::string& cls) {
     std::regex re("<polygon class=\"" + cls + R"re(" points="([^"]*)" fill="([^"]*)")re");

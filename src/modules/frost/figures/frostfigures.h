@@ -1,5 +1,6 @@
 #pragma once
-// The frost module's drawings as SVG text: the elevation profile and the location map.
+// The frost module's drawings as SVG text: the elevation profile and the location map. Pure: drawn
+// with the shared figure kit from the engine's records.
 #include <optional>
 #include <string>
 

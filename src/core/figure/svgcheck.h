@@ -1,5 +1,5 @@
 #pragma once
-// Structural checks of the SVG text the wind figures write, shared by their tests.
+// Structural checks of figure SVG, shared by the tests of every module that draws.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kesto::wind::svgcheck {
+namespace kesto::figure::svgcheck {
 
 // Well-formed SVG: one root, balanced tags, and every number in a geometry attribute finite.
 inline void expectValidSvg(const std::string& s, const std::string& what) {
@@ -75,4 +75,4 @@ inline std::vector<Arrow> arrows(const std::string& s, const std::string& cls) {
     return out;
 }
 
-}  // namespace kesto::wind::svgcheck
+}  // namespace kesto::figure::svgcheck

@@ -1,10 +1,13 @@
-#include "modules/wind/figures/svgpen.h"
+#include "core/figure/svgpen.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-namespace kesto::wind::svg {
+#include "core/report/model/svgsymbols.h"
+#include "core/report/model/typeface.h"
+
+namespace kesto::figure {
 
 std::string num(double v) {
     if (!std::isfinite(v)) v = 0;
@@ -101,11 +104,11 @@ void Pen::polygon(const std::vector<Pt>& p, std::string_view fill, std::string_v
 }
 
 void Pen::rect(double x, double y, double w, double h, std::string_view fill, std::string_view stroke, double width,
-               double rx) {
+               double rx, std::string_view dash) {
     m_body += "<rect x=\"" + num(x) + "\" y=\"" + num(y) + "\" width=\"" + num(std::max(0.0, finiteOr(w, 0))) +
               "\" height=\"" + num(std::max(0.0, finiteOr(h, 0))) + "\"" +
               (rx > 0 ? " rx=\"" + num(rx) + "\"" : std::string()) + " fill=\"" + std::string(fill) +
-              "\" stroke=\"" + std::string(stroke) + "\" stroke-width=\"" + num(width) + "\"/>";
+              "\" stroke=\"" + std::string(stroke) + "\" stroke-width=\"" + num(width) + "\"" + dashAttr(dash) + "/>";
 }
 
 void Pen::circle(Pt c, double r, std::string_view fill, std::string_view stroke, double width) {
@@ -126,6 +129,46 @@ void Pen::text(Pt at, std::string_view s, const TextStyle& st) {
     m_body += " fill=\"" + st.fill + "\">" + esc(s) + "</text>";
 }
 
+namespace {
+// "a_{b}c" → plain "a", subscript "b", plain "c"; the plain parts are cut at the report's symbols.
+std::vector<report::SymPiece> labelPieces(std::string_view s) {
+    std::vector<report::SymPiece> out;
+    auto plain = [&out](std::string_view t) {
+        if (t.empty()) return;
+        for (auto& p : report::symPieces(std::string(t))) out.push_back(std::move(p));
+    };
+    std::size_t i = 0;
+    while (i < s.size()) {
+        std::size_t open = s.find("_{", i);
+        std::size_t close = open == std::string_view::npos ? open : s.find('}', open + 2);
+        if (close == std::string_view::npos) {
+            plain(s.substr(i));
+            break;
+        }
+        plain(s.substr(i, open - i));
+        if (close > open + 2) out.push_back({std::string(s.substr(open + 2, close - open - 2)), true});
+        i = close + 1;
+    }
+    return out;
+}
+}  // namespace
+
+void Pen::label(Pt at, std::string_view s, const TextStyle& st) {
+    std::vector<report::SymPiece> pieces = labelPieces(s);
+    if (std::none_of(pieces.begin(), pieces.end(), [](const report::SymPiece& p) { return p.sub; })) {
+        std::string plain;
+        for (const auto& p : pieces) plain += p.text;
+        return text(at, plain, st);
+    }
+    const report::Row row = report::layoutRow(pieces, finiteOr(at.x, 0), finiteOr(at.y, 0), st.size, st.anchor);
+    if (st.halo) rect(row.left - 2, at.y - st.size * 0.95, row.width + 4, st.size * 1.25, "#ffffff", "none", 0, 2);
+    for (const report::RowPiece& p : row.pieces) {
+        m_body += "<text x=\"" + num(p.x) + "\" y=\"" + num(p.y) + "\" font-size=\"" + num(p.size) + "\"";
+        if (st.bold) m_body += " font-weight=\"bold\"";
+        m_body += " fill=\"" + st.fill + "\" nosym=\"1\">" + esc(p.text) + "</text>";
+    }
+}
+
 void Pen::arrow(Pt tail, Pt tip, std::string_view color, double width, double head, std::string_view cls) {
     double dx = tip.x - tail.x, dy = tip.y - tail.y;
     double L = std::hypot(dx, dy);
@@ -144,8 +187,8 @@ void Pen::arrow(Pt tail, Pt tip, std::string_view color, double width, double he
 std::string Pen::str() const {
     return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + num(m_w) + "\" height=\"" + num(m_h) +
            "\" viewBox=\"0 0 " + num(m_w) + " " + num(m_h) +
-           "\" font-family=\"NanumGothic\"><rect x=\"0\" y=\"0\" width=\"" + num(m_w) + "\" height=\"" + num(m_h) +
+           "\" font-family=\"" + report::kTypeface + "\"><rect x=\"0\" y=\"0\" width=\"" + num(m_w) + "\" height=\"" + num(m_h) +
            "\" fill=\"#ffffff\"/>" + m_body + "</svg>";
 }
 
-}  // namespace kesto::wind::svg
+}  // namespace kesto::figure
