@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the MGT reader and the byte-preserving editor and checks what the program
 // relies on: no crash, decoded text that is valid UTF-8, records that point at real lines, a file
 // that comes back byte for byte when nothing is edited, and an edit that touches one line only.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,6 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     Decoded dec = decode(bytes);
     if (!validUtf8(dec.text)) std::abort();
+    // A replacement never swallows a line feed, comma or semicolon, so lines and fields stay put; each
+    // replaced character stands as U+FFFD.
+    std::string_view body = bytes;
+    if (body.substr(0, 3) == "\xEF\xBB\xBF") body.remove_prefix(3);
+    for (char c : {'\n', ',', ';'})
+        if (std::count(body.begin(), body.end(), c) != std::count(dec.text.begin(), dec.text.end(), c)) std::abort();
+    size_t marks = 0;
+    for (size_t p = dec.text.find(kReplacementChar); p != std::string::npos; p = dec.text.find(kReplacementChar, p + 1))
+        ++marks;
+    if (marks < dec.replaced || (dec.replaced > 0) != (dec.firstReplaced < bytes.size())) std::abort();
 
     Document doc = read(bytes);
     size_t physical = 1;
@@ -33,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (b.unitsKnown && b.units.lengthToM && !(*b.units.lengthToM > 0)) std::abort();
     }
-    if (doc.notes.size() > 501) std::abort();
+    if (doc.notes.size() > 501 || doc.replaced != dec.replaced) std::abort();
 
     Editor ed(bytes);
     if (ed.bytes() != bytes) std::abort();

@@ -2,9 +2,8 @@
 
 #include <iconv.h>
 
-#include <cerrno>
-
-#include <optional>
+#include <array>
+#include <vector>
 
 namespace kesto::mgt {
 
@@ -19,68 +18,150 @@ const char* encodingName(Encoding e) {
 
 namespace {
 
-// glibc's converter; nothing when it is missing or the bytes are not CP949.
-std::optional<std::string> fromCp949(std::string_view bytes) {
-    iconv_t cd = iconv_open("UTF-8", "CP949");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
-    std::string out;
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+
+// A CP949 character is one ASCII byte or a lead byte 0x81..0xFE with a trail byte 0x41..0xFE.
+constexpr unsigned kLeadFirst = 0x81, kLeadLast = 0xFE, kTrailFirst = 0x41, kTrailLast = 0xFE;
+constexpr size_t kTrails = kTrailLast - kTrailFirst + 1;
+
+struct Cp949Table {
+    struct Entry {
+        std::array<char, 7> utf8{};
+        unsigned char size = 0;  // 0: the pair is no character
+    };
+    bool available = false;
+    std::vector<Entry> pairs;
+    const Entry& at(unsigned char lead, unsigned char trail) const {
+        return pairs[(lead - kLeadFirst) * kTrails + (trail - kTrailFirst)];
+    }
+};
+
+// Every two-byte character is asked of the system's converter once. Decoding then needs no
+// converter state and one bad character cannot stop the rest; glibc stops at the first bad
+// character and does not always leave its input pointer on it.
+const Cp949Table& cp949Table() {
+    static const Cp949Table table = [] {
+        Cp949Table t;
+        iconv_t cd = iconv_open("UTF-8", "CP949");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return t;
+        t.available = true;
+        t.pairs.resize((kLeadLast - kLeadFirst + 1) * kTrails);
+        for (unsigned lead = kLeadFirst; lead <= kLeadLast; ++lead) {
+            for (unsigned trail = kTrailFirst; trail <= kTrailLast; ++trail) {
+                char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                char* src = in;
+                size_t srcLeft = 2;
+                Cp949Table::Entry e;
+                char* dst = e.utf8.data();
+                size_t dstLeft = e.utf8.size();
+                if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1) && srcLeft == 0)
+                    e.size = static_cast<unsigned char>(dst - e.utf8.data());
+                else
+                    iconv(cd, nullptr, nullptr, nullptr, nullptr);  // back to the initial state
+                t.pairs[(lead - kLeadFirst) * kTrails + (trail - kTrailFirst)] = e;
+            }
+        }
+        iconv_close(cd);
+        return t;
+    }();
+    return table;
+}
+
+class Output {
+public:
+    Output(Encoding e, size_t reserve) {
+        m_d.encoding = e;
+        m_d.text.reserve(reserve);
+    }
+    void put(char c) { m_d.text += c; }
+    void put(std::string_view s) { m_d.text += s; }
+    void bad(size_t at) {
+        m_d.text += kReplacementChar;
+        if (m_d.replaced++ == 0) m_d.firstReplaced = at;
+    }
+    Decoded take() { return std::move(m_d); }
+
+private:
+    Decoded m_d;
+};
+
+Decoded fromCp949(std::string_view b, const Cp949Table& t) {
     // Hangul takes 2 bytes in CP949 and 3 in UTF-8; ASCII stays 1.
-    out.resize(bytes.size() * 3 / 2 + 16);
-    char* in = const_cast<char*>(bytes.data());
-    size_t inLeft = bytes.size();
-    char* dst = out.data();
-    size_t outLeft = out.size();
-    bool ok = true;
-    while (inLeft > 0) {
-        size_t r = iconv(cd, &in, &inLeft, &dst, &outLeft);
-        if (r != static_cast<size_t>(-1)) break;
-        if (errno == E2BIG) {
-            size_t used = static_cast<size_t>(dst - out.data());
-            out.resize(out.size() * 2);
-            dst = out.data() + used;
-            outLeft = out.size() - used;
+    Output out(Encoding::Cp949, b.size() * 3 / 2 + 16);
+    size_t i = 0;
+    while (i < b.size()) {
+        unsigned char c = static_cast<unsigned char>(b[i]);
+        if (c < 0x80) {
+            out.put(static_cast<char>(c));
+            ++i;
             continue;
         }
-        ok = false;  // EILSEQ or EINVAL (a lead byte cut off at the end)
-        break;
+        if (c < kLeadFirst || c > kLeadLast || i + 1 == b.size()) {
+            out.bad(i);
+            ++i;
+            continue;
+        }
+        unsigned char trail = static_cast<unsigned char>(b[i + 1]);
+        if (trail >= kTrailFirst && trail <= kTrailLast) {
+            const Cp949Table::Entry& e = t.at(c, trail);
+            if (e.size > 0) {
+                out.put(std::string_view(e.utf8.data(), e.size));
+                i += 2;
+                continue;
+            }
+        }
+        out.bad(i);
+        // An ASCII byte after a bad lead is read on its own: a stray lead byte must not swallow the
+        // digit, comma or line feed after it.
+        i += trail < 0x80 ? 1 : 2;
     }
-    if (ok) {
-        // Flush any shift state (none for CP949, but the call is cheap and correct).
-        if (iconv(cd, nullptr, nullptr, &dst, &outLeft) == static_cast<size_t>(-1)) ok = false;
+    return out.take();
+}
+
+// The length of the well-formed UTF-8 sequence at s[i], 0 when there is none.
+size_t utf8Sequence(std::string_view s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    size_t len;
+    unsigned cp;
+    if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
+    else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
+    else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
+    else return 0;
+    if (i + len > s.size()) return 0;
+    for (size_t k = 1; k < len; ++k) {
+        unsigned char d = static_cast<unsigned char>(s[i + k]);
+        if ((d & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (d & 0x3F);
     }
-    iconv_close(cd);
-    if (!ok) return std::nullopt;
-    out.resize(static_cast<size_t>(dst - out.data()));
-    return out;
+    // Overlong forms, surrogates and code points past U+10FFFF.
+    if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return 0;
+    return len;
+}
+
+// Each byte that starts no well-formed sequence becomes U+FFFD; `offset` places them in the file.
+Decoded fromUtf8(std::string_view b, size_t offset) {
+    Output out(Encoding::Utf8, b.size() + 16);
+    size_t i = 0;
+    while (i < b.size()) {
+        size_t len = utf8Sequence(b, i);
+        if (len == 0) {
+            out.bad(offset + i);
+            ++i;
+            continue;
+        }
+        out.put(b.substr(i, len));
+        i += len;
+    }
+    return out.take();
 }
 
 }  // namespace
 
 bool validUtf8(std::string_view s) {
-    size_t i = 0, n = s.size();
-    while (i < n) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len;
-        unsigned cp;
-        if (c >= 0xC2 && c <= 0xDF) len = 2, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) len = 3, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) len = 4, cp = c & 0x07;
-        else return false;
-        if (i + len > n) return false;
-        for (size_t k = 1; k < len; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + k]);
-            if ((d & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        // Overlong forms, surrogates and code points past U+10FFFF.
-        if ((len == 3 && cp < 0x800) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
-            return false;
-        i += len;
-    }
+    for (size_t i = 0, len; i < s.size(); i += len)
+        if ((len = utf8Sequence(s, i)) == 0) return false;
     return true;
 }
 
@@ -100,12 +181,16 @@ std::string latin1ToUtf8(std::string_view bytes) {
 }
 
 Decoded decode(std::string_view bytes) {
-    static constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (bytes.substr(0, 3) == kBom && validUtf8(bytes.substr(3)))
-        return {std::string(bytes.substr(3)), Encoding::Utf8};
-    if (auto t = fromCp949(bytes)) return {std::move(*t), Encoding::Cp949};
-    if (validUtf8(bytes)) return {std::string(bytes), Encoding::Utf8};
-    return {latin1ToUtf8(bytes), Encoding::Latin1};
+    if (bytes.substr(0, 3) == kBom) return fromUtf8(bytes.substr(3), 3);
+    const Cp949Table& table = cp949Table();
+    if (!table.available) {
+        if (validUtf8(bytes)) return {std::string(bytes), Encoding::Utf8};
+        return {latin1ToUtf8(bytes), Encoding::Latin1};
+    }
+    Decoded cp = fromCp949(bytes, table);
+    if (cp.replaced == 0) return cp;
+    Decoded utf = fromUtf8(bytes, 0);
+    return utf.replaced < cp.replaced ? std::move(utf) : std::move(cp);
 }
 
 }  // namespace kesto::mgt

@@ -62,6 +62,31 @@ TEST(MgtEditor, OneFieldOfACp949CrLfFile) {
     EXPECT_EQ(d.block("*FLOADTYPE")->records[0].fields[0], "사무실");
 }
 
+// The editor never decodes: lines holding bytes CP949 cannot decode come back as they were, and an
+// edited line keeps them in its remark.
+TEST(MgtEditor, UndecodableBytesSurviveAnEdit) {
+    std::string original = fixture("model_cp949_uda_crlf.mgt");
+    ASSERT_NE(original.find("\xFE\xFE"), std::string::npos);
+    Editor e(original);
+    EXPECT_EQ(e.bytes(), original);
+    auto line = e.findRecord("*ELEMENT", 12);
+    ASSERT_TRUE(line);
+    ASSERT_TRUE(e.setField(*line, 4, "9"));
+    std::string edited = e.bytes();
+
+    auto before = rawLines(original), after = rawLines(edited);
+    ASSERT_EQ(before.size(), after.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        if (i != *line) EXPECT_EQ(before[i], after[i]) << "line " << i + 1;
+    std::string remark = before[*line].substr(before[*line].find(';'));
+    EXPECT_EQ(after[*line], "    12, BEAM  ,    1,     2,     9,     3,     0,     0 " + remark);
+
+    Document d = read(edited);
+    EXPECT_EQ(d.replaced, 3u);
+    EXPECT_EQ(d.block("*ELEMENT")->records[1].fields[4], "9");
+    EXPECT_EQ(d.block("*FLOADTYPE")->records[0].fields[0], "사무실");
+}
+
 TEST(MgtEditor, FieldRules) {
     Editor e("*ELEMENT\n   1,2, 3 ; a, b\n");
     EXPECT_TRUE(e.setField(1, 2, "9"));  // blanks before the remark stay

@@ -85,6 +85,15 @@ Document read(std::string_view bytes, const ReadOptions& options) {
     }
     Decoded dec = decode(bytes);
     doc.encoding = dec.encoding;
+    doc.replaced = dec.replaced;
+    if (dec.replaced > 0) {
+        // Noted first so that the cap on notes never drops it.
+        size_t at = dec.firstReplaced < bytes.size() ? dec.firstReplaced : bytes.size();
+        size_t line = 1;
+        for (size_t i = 0; i < at; ++i) line += bytes[i] == '\n';
+        notes.add(0, "디코딩할 수 없는 글자 " + std::to_string(dec.replaced) + "개를 " + std::string(kReplacementChar) +
+                         " 로 바꿨습니다 (첫 번째는 " + std::to_string(line) + "행)");
+    }
 
     Units current;
     bool currentKnown = false;

@@ -39,6 +39,7 @@ struct Block {
 
 struct Document {
     Encoding encoding = Encoding::Latin1;
+    size_t replaced = 0;  // characters that could not be decoded, now U+FFFD (noted)
     std::vector<Block> blocks;  // in file order; a keyword that repeats gives several blocks
     Units units;                // the first *UNIT line of the file
     bool unitsKnown = false;

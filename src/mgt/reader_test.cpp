@@ -74,19 +74,64 @@ TEST(MgtReader, Cp949CrLfModel) {
     EXPECT_TRUE(d.notes.empty());
 }
 
-TEST(MgtReader, DecodingFallbacks) {
-    Document utf = read("*STLDCASE\n   \xED\x92\x8D, W\n");  // "풍" in UTF-8 ends with a CP949-invalid pair
-    EXPECT_EQ(utf.encoding, Encoding::Utf8);
-    EXPECT_EQ(utf.block("*STLDCASE")->records[0].fields[0], "풍");
-    // A byte-order mark would otherwise become a character in front of the first header.
-    Document bom = read("\xEF\xBB\xBF*UNIT\n   KN, M\n*NODE\n 1, 2, 3, 4\n");
-    EXPECT_EQ(bom.encoding, Encoding::Utf8);
-    ASSERT_TRUE(bom.block("*UNIT"));
-    EXPECT_TRUE(bom.unitsKnown);
-    // Neither: byte by byte, and the numbers survive.
-    Document l1 = read("*NODE\n 1, 2.5, 3, 4 ; \xFF\xFE\n");
-    EXPECT_EQ(l1.encoding, Encoding::Latin1);
-    EXPECT_EQ(l1.block("*NODE")->records[0].fields[1], "2.5");
+// Guards decoding character by character: a character CP949 cannot decode becomes U+FFFD and is
+// counted, and every other character, Korean included, is read as it is; UTF-8 is still recognised.
+TEST(MgtCharset, DecodesCharacterByCharacter) {
+    const std::string R(kReplacementChar);
+    constexpr size_t none = std::string_view::npos;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        Encoding encoding;
+        std::string text;
+        size_t replaced;
+        size_t first;  // byte offset of the first replaced character
+    } cases[] = {
+        {"pure ASCII", "*NODE\r\n 1, 2.5, 3\r\n", Encoding::Cp949, "*NODE\r\n 1, 2.5, 3\r\n", 0, none},
+        {"valid CP949", "\xC7\xB3\xC7\xCF\xC1\xDF, \xB0\xA1\x81\x41", Encoding::Cp949, "풍하중, 가갂", 0, none},
+        {"user-defined pair between names", "\xC7\xB3 \xC9\xA1 \xC1\xF6\xBA\xD8, 1", Encoding::Cp949,
+         "풍 " + R + " 지붕, 1", 1, 3},
+        {"two unmapped pairs", "\xFE\xFE\xC7\xB3\xA2\xE8", Encoding::Cp949, R + "풍" + R, 2, 0},
+        {"lead byte cut at the end", "\xC7\xB3, \xC1\xDF\xC7", Encoding::Cp949, "풍, 중" + R, 1, 6},
+        {"lead byte before a digit and a line feed", "\xC7\xB3\xB0" "12,\xC1\n3", Encoding::Cp949,
+         "풍" + R + "12," + R + "\n3", 2, 2},
+        {"lone bytes that lead nothing", "1\x80, 2\xFF", Encoding::Cp949, "1" + R + ", 2" + R, 2, 1},
+        {"UTF-8", "   \xED\x92\x8D, W", Encoding::Utf8, "   풍, W", 0, none},
+        {"UTF-8 with one bad byte", "\xED\x92\x8D\xED\x95\x98\xEC\xA4\x91 \xFF", Encoding::Utf8, "풍하중 " + R, 1, 10},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF*UNIT\n   \xED\x92\x8D", Encoding::Utf8, "*UNIT\n   풍", 0, none},
+        {"byte-order mark and a bad byte", "\xEF\xBB\xBF\xED\x92\x8D\xC0", Encoding::Utf8, "풍" + R, 1, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Decoded d = decode(c.bytes);
+        EXPECT_EQ(d.encoding, c.encoding);
+        EXPECT_EQ(d.text, c.text);
+        EXPECT_EQ(d.replaced, c.replaced);
+        EXPECT_EQ(d.firstReplaced, c.first);
+    }
+    // The last resort when the system has no CP949 decoder.
+    EXPECT_EQ(latin1ToUtf8("2.5 \xFF"), "2.5 ÿ");
+}
+
+// One user-defined character used to send the whole file to Latin-1 and garble every Korean name.
+TEST(MgtReader, UndecodableCharactersSpoilNothingElse) {
+    std::string bytes = fixture("model_cp949_uda_crlf.mgt");
+    ASSERT_FALSE(bytes.empty());
+    Document d = read(bytes);
+    EXPECT_EQ(d.encoding, Encoding::Cp949);
+    EXPECT_EQ(d.replaced, 3u);
+    ASSERT_EQ(d.notes.size(), 1u);
+    EXPECT_EQ(d.notes[0].line, 0);
+    EXPECT_EQ(d.notes[0].message, "디코딩할 수 없는 글자 3개를 \xEF\xBF\xBD 로 바꿨습니다 (첫 번째는 3행)");
+    EXPECT_EQ(stripNamePrefix(d.block("*STORY")->records[1].fields[0]), "지붕층");
+    EXPECT_EQ(d.block("*FLOADTYPE")->records[0].fields,
+              (std::vector<std::string>{"사무실", "업무시설" + std::string(kReplacementChar) + " 바닥"}));
+    EXPECT_EQ(d.block("*FLOORLOAD")->records[0].fields[0], "사무실");
+    const Block* el = d.block("*ELEMENT");
+    ASSERT_EQ(el->records.size(), 3u);
+    EXPECT_EQ(el->records[1].line, 20);
+    EXPECT_EQ(el->records[1].fields.back(), "0");
+    EXPECT_TRUE(d.ended);
 }
 
 // Guards the bad-input rules: read what can be read, report the rest, never invent a value.
