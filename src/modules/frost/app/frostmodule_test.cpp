@@ -205,7 +205,8 @@ TEST(FrostCommandLine, CalcReportAndTables) {
     const QString seoul = QString::fromStdString(kesto::testpaths::source("examples/frost-seoul.json"));
     Proc c = kesto({"calc", seoul}, home);
     ASSERT_EQ(c.code, 0) << c.err;
-    Json j = Json::parse(c.out);
+    EXPECT_EQ(Json::parse(c.out)["status"], "ok");
+    Json j = Json::parse(c.out)["result"];
     EXPECT_EQ(j["status"], "정상");
     for (auto [k, v] : std::vector<std::pair<const char*, double>>{{"표고차_dH_m", 14.5}, {"수정동결지수_Fm_Cday", 283.83}, {"C", 35.6},
                                                                   {"Z_최대동결깊이_mm", 599.8}, {"Zd_설계동결깊이_mm", 449.8},
@@ -217,10 +218,12 @@ TEST(FrostCommandLine, CalcReportAndTables) {
     EXPECT_GT(QFileInfo(d.filePath("seoul.pdf")).size(), 10000);
 
     Proc g = kesto({"calc", QString::fromStdString(kesto::testpaths::source("examples/frost-grid.json"))}, home);
-    EXPECT_EQ(g.code, 0) << g.err;
-    Json gj = Json::parse(g.out);
+    // Shipped tables: the mean of three stations lacks tf, so no result can be given.
+    EXPECT_EQ(g.code, 2) << g.err;
+    EXPECT_EQ(Json::parse(g.out)["status"], "na");
+    Json gj = Json::parse(g.out)["result"];
     EXPECT_EQ(gj["격자보간"], "격자점 직접 (37.6, 127.0) = 285");
-    EXPECT_EQ(gj["status"], "적용불가");  // shipped tables: the mean of three stations lacks tf
+    EXPECT_EQ(gj["status"], "적용불가");
     // A refused report says why and writes nothing.
     Proc gr = kesto({"report", QString::fromStdString(kesto::testpaths::source("examples/frost-grid.json")), "-o", d.filePath("grid.pdf")}, home);
     EXPECT_EQ(gr.code, 2);
@@ -239,7 +242,8 @@ TEST(FrostCommandLine, CalcReportAndTables) {
     EXPECT_NE(show.out.find("stations.csv ("), std::string::npos) << show.out;
     EXPECT_EQ(show.out.find("누락"), std::string::npos) << show.out;
     Proc g2 = kesto({"calc", QString::fromStdString(kesto::testpaths::source("examples/frost-grid.json"))}, home);
-    EXPECT_EQ(Json::parse(g2.out)["status"], "정상") << g2.out;
+    EXPECT_EQ(g2.code, 0) << g2.err;
+    EXPECT_EQ(Json::parse(g2.out)["result"]["status"], "정상") << g2.out;
 }
 
 }  // namespace

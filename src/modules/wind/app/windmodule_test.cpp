@@ -504,8 +504,10 @@ TEST(WindExamples, CalcAndReport) {
         const std::string file = (dir / c.file).string();
         std::string out;
         ASSERT_EQ(runProgram("calc '" + file + "'", &out), 0) << c.file << "\n" << out;
-        const Json r = Json::parse(out, nullptr, false);
-        ASSERT_TRUE(r.is_object()) << out;
+        const Json j = Json::parse(out, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << out;
+        EXPECT_EQ(j["status"], "ok");
+        const Json& r = j["result"];
         EXPECT_EQ(r["roofType"], c.roof);
         EXPECT_DOUBLE_EQ(r["Vo"].get<double>(), c.Vo);
         EXPECT_GT(r["qH"].get<double>(), 0);
