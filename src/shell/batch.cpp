@@ -6,21 +6,25 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "core/appidentity.h"
 #include "core/dialogs.h"
 #include "core/fields/common.h"
 #include "core/files.h"
 #include "core/fonts.h"
+#include "core/kit/calculation.h"
 #include "core/moduleroot.h"
 #include "core/report/reportkit.h"
 #include "core/reportview.h"
 #include "core/state/statedoc.h"
 #include "core/state/stateservice.h"
 #include "core/suite.h"
+#include "modules/calculations.h"
 #include "shell/desktop.h"
 
 namespace kesto::shell {
@@ -68,9 +72,12 @@ int failWith(const QString& title, const QString& message) {
     return 1;
 }
 
-void printWarnings(const std::vector<CalcWarning>& warnings) {
+void printWarnings(const std::vector<kit::Warning>& warnings) {
     for (const auto& w : warnings) std::cerr << (w.key.empty() ? std::string() : w.key + ": ") << w.message << "\n";
 }
+
+// 0 only for a result the module accepts.
+int exitOf(kit::Verdict v) { return v == kit::Verdict::Ok ? 0 : 2; }
 
 // The module a state file belongs to: the one the user names, else the one the document holds.
 std::string moduleOf(const Json& doc, const std::string& asked) {
@@ -99,9 +106,75 @@ bool writePdfTo(const ReportKit& kit, const QString& path, QString* error) {
     return true;
 }
 
-}  // namespace
+// The state file, the module it belongs to and its flat record; `failed` when the run cannot go on
+// (the reason is already on standard error).
+struct Loaded {
+    bool failed = true;
+    const ModuleRecord* rec = nullptr;
+    Json flat;
+};
 
-int runBatch(const Invocation& inv, const char* argv0, const Registrar& registrar) {
+Loaded load(const Invocation& inv, const Registrar& registrar) {
+    Loaded l;
+    Suite& suite = SUITE();
+    registrar(suite);
+
+    StateFileRead rd = readStateFile(QString::fromStdString(inv.file));
+    if (!rd.ok) {
+        failWith(rd.title, rd.message);
+        return l;
+    }
+    const std::string id = moduleOf(rd.doc, inv.moduleId);
+    if (id.empty()) {
+        failWith(QStringLiteral("모듈을 정할 수 없습니다"),
+                 QStringLiteral("이 파일은 모듈을 하나로 정하지 않습니다. --module ID 를 적으십시오."));
+        return l;
+    }
+    // The release gate decides what the desktop offers, not what a script may run: a gated module
+    // is a ready one.
+    const ModuleRecord* rec = suite.record(id);
+    if (!rec || !(rec->ready() || rec->gated) || !rec->mount) {
+        failWith(QStringLiteral("모듈을 열 수 없습니다"),
+                 QStringLiteral("계산서를 만드는 모듈이 아닙니다: %1").arg(QString::fromStdString(id)));
+        return l;
+    }
+    if (rd.doc.value("schema", std::string()) == state::kSchema &&
+        !(rd.doc.contains("modules") && rd.doc["modules"].is_object() && rd.doc["modules"].contains(id)))
+        std::cerr << "이 파일에는 " << id << " 모듈의 입력값이 없습니다. 공통 값만 적용합니다.\n";
+    l.failed = false;
+    l.rec = rec;
+    l.flat = state::flatFromDoc(rd.doc, id);
+    return l;
+}
+
+// The module's calculation on the record, without a screen. Null when the module offers none.
+std::optional<kit::Calculation> calculationOf(const Loaded& l) {
+    registerCalculations();
+    const kit::CalcEntry* entry = kit::findCalculation(l.rec->id);
+    if (!entry) return std::nullopt;
+    kit::CalcContext ctx;
+    // The office's own tables, where the desktop keeps them for this user.
+    ctx.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    return kit::calculate(entry->run, l.flat, ctx);
+}
+
+// `kesto calc`: the pure calculation only; no application object, no widget.
+int runCalc(const Invocation& inv, const Registrar& registrar) {
+    setApplicationIdentity();
+    const Loaded l = load(inv, registrar);
+    if (l.failed) return 1;
+    const auto calc = calculationOf(l);
+    if (!calc)
+        return failWith(QStringLiteral("결과를 낼 수 없습니다"),
+                        QStringLiteral("이 모듈은 계산 결과를 JSON 으로 내지 않습니다: %1").arg(QString::fromStdString(l.rec->id)));
+    std::cout << kit::calculationJson(*calc, l.rec->id, l.rec->version).dump(2) << "\n";
+    printWarnings(calc->blocking);
+    return exitOf(calc->verdict);
+}
+
+// `kesto report`: the module's screen, mounted offscreen and driven through its api as the desktop
+// drives it, makes the report; the calculation's verdict decides the exit status, as for `calc`.
+int runReport(const Invocation& inv, const char* argv0, const Registrar& registrar) {
     // No window, ever: the run works the same on a server without a display.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // A batch run must not change what the desktop remembers (last inputs, seen modules), so the
@@ -114,34 +187,25 @@ int runBatch(const Invocation& inv, const char* argv0, const Registrar& registra
     setApplicationIdentity();
     installFonts();
 
-    Suite& suite = SUITE();
-    registrar(suite);
-
-    const QString path = QString::fromStdString(inv.file);
-    StateFileRead rd = readStateFile(path);
-    if (!rd.ok) return failWith(rd.title, rd.message);
-
-    const std::string id = moduleOf(rd.doc, inv.moduleId);
-    if (id.empty())
-        return failWith(QStringLiteral("모듈을 정할 수 없습니다"),
-                        QStringLiteral("이 파일은 모듈을 하나로 정하지 않습니다. --module ID 를 적으십시오."));
-    const ModuleRecord* rec = suite.record(id);
-    if (!rec || !rec->ready() || !rec->mount)
-        return failWith(QStringLiteral("모듈을 열 수 없습니다"),
-                        QStringLiteral("계산서를 만드는 모듈이 아닙니다: %1").arg(QString::fromStdString(id)));
-    if (rd.doc.value("schema", std::string()) == state::kSchema &&
-        !(rd.doc.contains("modules") && rd.doc["modules"].is_object() && rd.doc["modules"].contains(id)))
-        std::cerr << "이 파일에는 " << id << " 모듈의 입력값이 없습니다. 공통 값만 적용합니다.\n";
-
-    const Json flat = state::flatFromDoc(rd.doc, id);
+    const Loaded l = load(inv, registrar);
+    if (l.failed) return 1;
+    const ModuleRecord* rec = l.rec;
+    const std::string& id = rec->id;
+    const Json& flat = l.flat;
     // The file's common values stand in for the desktop's; nothing is stored.
     COMMON().replace(state::pickCommon(flat));
 
+    Suite& suite = SUITE();
     BatchUi ui;
     suite.setUi(&ui);
-    suite.open(id);
-    ModuleApi* api = suite.api();
+    // Mounted here rather than opened through the host, whose gate keeps unreleased modules closed.
+    std::unique_ptr<ModuleApi> api;
+    try {
+        api = rec->mount(*ui.createRoot(*rec));
+    } catch (...) {
+    }
     if (!api) return failWith(QStringLiteral("모듈을 열 수 없습니다"), QString::fromStdString(id));
+    api->setCommon(suite.common());
     try {
         api->setState(flat);
     } catch (...) {
@@ -153,23 +217,11 @@ int runBatch(const Invocation& inv, const char* argv0, const Registrar& registra
         // The kit turns engine failures into "입력미완"; a module that still throws has no result.
     }
 
-    auto* results = dynamic_cast<ResultSource*>(api);
-    const CalcOutcome outcome = results ? results->outcome() : CalcOutcome{};
-
-    if (inv.kind == Invocation::Kind::Calc) {
-        if (!results)
-            return failWith(QStringLiteral("결과를 낼 수 없습니다"),
-                            QStringLiteral("이 모듈은 계산 결과를 JSON 으로 내지 않습니다: %1").arg(QString::fromStdString(id)));
-        std::cout << outcome.result.dump(2) << "\n";
-        if (outcome.status == CalcOutcome::Status::Ok) return 0;
-        printWarnings(outcome.warnings);
-        return 2;
-    }
-
+    const auto calc = calculationOf(l);
     ReportCheck check = api->canReport();
-    if (!check.ok) {
-        std::cerr << u8(check.msg) << "\n";
-        printWarnings(outcome.warnings);
+    if (!check.ok || (calc && calc->verdict != kit::Verdict::Ok)) {
+        std::cerr << u8(check.ok ? QStringLiteral("확인 사항을 먼저 해결하세요. 계산서를 만들 수 없습니다") : check.msg) << "\n";
+        if (calc) printWarnings(calc->blocking);
         return 2;
     }
     ReportKit kit(inv.summary && !rec->noSummary ? ReportMode::Summary : ReportMode::Full,
@@ -205,6 +257,12 @@ int runBatch(const Invocation& inv, const char* argv0, const Registrar& registra
         std::cout << u8(p) << "\n";
     }
     return 0;
+}
+
+}  // namespace
+
+int runBatch(const Invocation& inv, const char* argv0, const Registrar& registrar) {
+    return inv.kind == Invocation::Kind::Calc ? runCalc(inv, registrar) : runReport(inv, argv0, registrar);
 }
 
 }  // namespace kesto::shell

@@ -5,7 +5,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/json.h"
+#include "modules/frost/engine/frosttestdata.h"
 #include "shell/commandline.h"
 #include "core/testsupport/testpaths.h"
 
@@ -17,12 +20,14 @@ struct Proc {
     std::string out, err;
 };
 
-Proc run(const std::string& binary, const QStringList& args, const QString& home) {
+Proc run(const std::string& binary, const QStringList& args, const QString& home, const QString& platform = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");  // the batch command must not need it
+    if (!platform.isEmpty()) env.insert("QT_QPA_PLATFORM", platform);
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");  // an office table imported here stays here
     env.insert("KESTO_DOWNLOAD_DIR", home + "/downloads");
     p.setProcessEnvironment(env);
     p.start(QString::fromStdString(binary), args);
@@ -74,8 +79,12 @@ TEST_F(Batch, CalcPrintsEngineResult) {
     ASSERT_EQ(r.code, 0) << r.err;
     Json j = Json::parse(r.out);
     EXPECT_EQ(j["status"], "ok");
+    // The test program offers the proving module below version 1: gated on the desktop of a release
+    // build, it still runs from a script.
+    EXPECT_EQ(j["module"], "kitdemo");
+    EXPECT_EQ(j["version"], "0.1.0");
     // wu = 30 + 1.2·24e-6·300·600 = 35.184 N/mm; Mu = wu·6000²/8
-    EXPECT_NEAR(j["Mu"].get<double>(), 35.184 * 6000.0 * 6000.0 / 8, 1);
+    EXPECT_NEAR(j["result"]["Mu"].get<double>(), 35.184 * 6000.0 * 6000.0 / 8, 1);
     // A batch run leaves the desktop's remembered inputs alone.
     QFile ini(home() + "/config/KESTO/kesto.ini");
     if (ini.open(QIODevice::ReadOnly)) EXPECT_FALSE(ini.readAll().contains("kitdemocalc"));
@@ -150,6 +159,111 @@ TEST_F(Batch, ReportWritesPdfAndPngs) {
     Proc d = run(kesto::testpaths::kitdemo(), {"report", f}, home());
     ASSERT_EQ(d.code, 0) << d.err;
     EXPECT_TRUE(QFile::exists(home() + QStringLiteral("/downloads/시험_현장_계산서.pdf"))) << d.out;
+}
+
+// A state document from an example file with some module inputs changed.
+QString fromExample(const QTemporaryDir& dir, const QString& name, const char* example, const std::string& id,
+                    const Json& changes) {
+    QFile f(QString::fromStdString(kesto::testpaths::source(example)));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << example;
+    Json doc = Json::parse(f.readAll().toStdString());
+    for (const auto& [k, v] : changes.items()) doc["modules"][id]["data"][k] = v;
+    return write(dir, name, doc.dump(2));
+}
+
+bool hasKey(const Json& list, const std::string& key) {
+    for (const auto& x : list)
+        if (x.value("key", std::string()) == key) return true;
+    return false;
+}
+
+// Guards the batch result: the same keys for every module, the exit status agreeing with `status`
+// for calc and for report, a blocked run never "ok" and never with a result, and calc running
+// without the window system (an unusable platform plugin would stop any application object).
+TEST_F(Batch, VerdictTable) {
+    struct Case {
+        const char* what;
+        const char* example;
+        std::string id;
+        Json changes;
+        const char* status;
+        const char* key;  // a blocking item (input, na), a note or a correction (ok) naming this input
+    };
+    const Case cases[] = {
+        {"wind as saved", "examples/wind.json", "wind", Json::object(), "ok", nullptr},
+        {"wind Kzt 2.5", "examples/wind.json", "wind", {{"Kzt", 2.5}}, "input", "Kzt"},
+        {"wind typed Vo 999", "examples/wind.json", "wind", {{"voMode", "direct"}, {"Vo", 999}}, "ok", "Vo"},
+        {"wind KD 0.5", "examples/wind.json", "wind", {{"KD", 0.5}}, "ok", "KD"},
+        {"frost station", "examples/frost-seoul.json", "frost", Json::object(), "ok", nullptr},
+        {"frost outside the grid", "examples/frost-seoul.json", "frost", {{"noStation", true}, {"lat", 33.4}, {"lon", 126.5}},
+         "na", ""},
+        {"frost no elevation", "examples/frost-seoul.json", "frost", {{"elevMax", nullptr}}, "input", "elevMax"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString f = fromExample(dir, QStringLiteral("case%1.json").arg(n++), c.example, c.id, c.changes);
+        Proc r = run(kesto::testpaths::kesto(), {"calc", f}, home(), QStringLiteral("kesto-no-such-platform"));
+        const int want = std::string(c.status) == "ok" ? 0 : 2;
+        ASSERT_EQ(r.code, want) << r.err;
+        const Json j = Json::parse(r.out);
+        for (const char* k : {"module", "version", "status", "blocking", "notes", "corrections", "result"})
+            EXPECT_TRUE(j.contains(k)) << k;
+        EXPECT_EQ(j["module"], c.id);
+        EXPECT_EQ(j["status"], c.status);
+        const bool ok = want == 0;
+        EXPECT_EQ(j["blocking"].empty(), ok) << j["blocking"].dump();
+        EXPECT_EQ(j["result"].is_null(), std::string(c.status) == "input");
+        if (c.key) {
+            const Json& where = !ok ? j["blocking"] : (hasKey(j["notes"], c.key) ? j["notes"] : j["corrections"]);
+            EXPECT_TRUE(hasKey(where, c.key)) << r.out;
+        }
+        Proc rep = run(kesto::testpaths::kesto(), {"report", f, "-o", dir.filePath("r.pdf")}, home());
+        EXPECT_EQ(rep.code, want) << rep.err;
+        QFile::remove(dir.filePath("r.pdf"));
+    }
+}
+
+// Guards what a script reads of the corrected and noted runs: old and new values of a corrected
+// input, a typed speed outside the map's range as a note, and the engine's own record for "na".
+TEST_F(Batch, CorrectionsNotesAndNa) {
+    Proc kd = run(kesto::testpaths::kesto(), {"calc", fromExample(dir, "kd.json", "examples/wind.json", "wind", {{"KD", 0.5}})}, home());
+    const Json c = Json::parse(kd.out)["corrections"];
+    ASSERT_EQ(c.size(), 1u) << c.dump();
+    EXPECT_EQ(c[0], Json({{"key", "KD"}, {"from", 0.5}, {"to", 0.85}}));
+
+    Proc vo = run(kesto::testpaths::kesto(),
+                  {"calc", fromExample(dir, "vo.json", "examples/wind.json", "wind", {{"voMode", "direct"}, {"Vo", 999}})}, home());
+    const Json v = Json::parse(vo.out);
+    EXPECT_TRUE(v["corrections"].empty()) << v["corrections"].dump();
+    EXPECT_TRUE(std::any_of(v["notes"].begin(), v["notes"].end(), [](const Json& n) {
+        return n["key"] == "Vo" && n["message"].get<std::string>().find("기본풍속 Vo = 999") != std::string::npos;
+    })) << vo.out;
+
+    Proc na = run(kesto::testpaths::kesto(),
+                  {"calc", fromExample(dir, "na.json", "examples/frost-seoul.json", "frost", {{"noStation", true}, {"lat", 33.4}, {"lon", 126.5}})},
+                  home());
+    const Json j = Json::parse(na.out);
+    EXPECT_EQ(j["result"]["status"], "적용불가");
+    EXPECT_NE(na.err.find("지침 격자 범위 밖입니다"), std::string::npos) << na.err;
+}
+
+// Guards the calculation's access to the office's own table: stored by `kesto frost-table import`, it
+// turns the built-in table's missing 속초 values into a result for calc and report alike.
+TEST_F(Batch, OfficeTableReachesTheCalculation) {
+    const QString f = fromExample(dir, "sokcho.json", "examples/frost-seoul.json", "frost", {{"station", "속초"}});
+    Proc before = run(kesto::testpaths::kesto(), {"calc", f}, home());
+    EXPECT_EQ(before.code, 2) << before.out;
+    EXPECT_EQ(Json::parse(before.out)["status"], "na");
+    Proc imp = run(kesto::testpaths::kesto(), {"frost-table", "import", write(dir, "office.csv", frost::test::completeStationsCsv())}, home());
+    ASSERT_EQ(imp.code, 0) << imp.err;
+    Proc after = run(kesto::testpaths::kesto(), {"calc", f}, home());
+    ASSERT_EQ(after.code, 0) << after.err;
+    const Json j = Json::parse(after.out);
+    EXPECT_EQ(j["status"], "ok");
+    EXPECT_NE(j["result"]["동결지수표"].get<std::string>().find("office.csv"), std::string::npos) << after.out;
+    Proc rep = run(kesto::testpaths::kesto(), {"report", f, "-o", dir.filePath("s.pdf")}, home());
+    EXPECT_EQ(rep.code, 0) << rep.err;
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ std::string helpText() {
                     "                             상태 파일을 계산해 결과를 JSON 으로 출력\n"
                     "  kesto report FILE [-o OUT.pdf] [--png DIR] [--summary] [--no-page-numbers] [--module ID]\n"
                     "                             창 없이 계산서를 PDF·PNG 로 저장 (-o 가 없으면 내려받기 폴더)\n"
-                    "                             종료 코드: 0 결과, 2 입력미완(경고는 표준 오류), 1 읽을 수 없는 파일\n"
+                    "                             종료 코드: 0 결과, 2 입력미완·적용불가(사유는 표준 오류), 1 읽을 수 없는 파일\n"
                     "  kesto --version            버전\n"
                     "  kesto --help               이 도움말\n";
     for (const auto& c : moduleCommands())

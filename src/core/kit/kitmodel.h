@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "base/result.h"
 
 namespace kesto::kit {
 
@@ -62,10 +63,8 @@ Json numberFromText(const std::string& text, bool allowBlank);
 // the row keeps texts.
 Json choiceValue(const std::string& text, bool keepText);
 
-struct Warning {
-    std::string key;  // the input it refers to; may be empty
-    std::string message;
-};
+// An item naming the input it refers to (the key may be empty), as the engines give them.
+using Warning = kesto::Warning;
 
 // What a module's engine call gives the kit.
 struct EngineAnswer {

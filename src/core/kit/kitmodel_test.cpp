@@ -1,4 +1,5 @@
 #include "core/kit/kitmodel.h"
+#include "core/kit/calculation.h"
 
 #include <gtest/gtest.h>
 
@@ -149,6 +150,64 @@ TEST(KitHelp, Placement) {
     p = placeHelp({10, 10, 18, 18}, 0, 300, 800, 100, 400);
     EXPECT_EQ(p.x, 10);
     EXPECT_EQ(p.width, 280);
+}
+
+// Guards what a script reads: corrections name only values the record held and loading changed (a
+// number typed as text is not a change), a blocked run carries no result while "na" keeps the
+// engine's record, and reference-only items appear among the notes.
+TEST(KitCalculation, CorrectionsAndBatchJson) {
+    const Json given = {{"a", "2"}, {"b", 5}, {"c", "x"}, {"ui", {{"sec", 1}}}, {"ver", 1}};
+    const Json loaded = {{"a", 2}, {"b", 6}, {"d", 1}, {"ver", 3}};
+    const auto cs = correctionsOf(given, loaded);
+    ASSERT_EQ(cs.size(), 2u);
+    EXPECT_EQ(cs[0].key, "b");
+    EXPECT_EQ(cs[0].from, 5);
+    EXPECT_EQ(cs[0].to, 6);
+    EXPECT_EQ(cs[1].key, "c");
+    EXPECT_TRUE(cs[1].to.is_null());
+
+    Calculation c;
+    c.result = {{"x", 1}};
+    c.blocking = {{"b", "b를 고치십시오."}};
+    c.corrections = cs;
+    Json j = calculationJson(c, "demo", "0.1.0");
+    EXPECT_EQ(j["status"], "input");
+    EXPECT_TRUE(j["result"].is_null());
+    EXPECT_EQ(j["blocking"][0], Json({{"key", "b"}, {"message", "b를 고치십시오."}}));
+    EXPECT_EQ(j["corrections"][0], Json({{"key", "b"}, {"from", 5}, {"to", 6}}));
+
+    c.verdict = Verdict::NA;
+    EXPECT_EQ(calculationJson(c, "demo", "0.1.0")["result"], c.result);
+    c.verdict = Verdict::Ok;
+    c.blocking.clear();
+    c.notes = {{"w", "여유가 작습니다."}};
+    c.refOnly = {"참고용 항목"};
+    j = calculationJson(c, "demo", "0.1.0");
+    EXPECT_EQ(j["status"], "ok");
+    ASSERT_EQ(j["notes"].size(), 2u);
+    EXPECT_EQ(j["notes"][1], Json({{"key", ""}, {"message", "참고용 항목"}, {"refOnly", true}}));
+}
+
+// Guards the run: an exception becomes "입력미완" with its reason, and a module that refuses without
+// saying why still says something; the screen blocks only on "input".
+TEST(KitCalculation, FailuresAndScreenAnswer) {
+    Calculation c = calculate([](const Json&, const CalcContext&) -> Calculation { throw std::runtime_error("zero pivot"); },
+                              Json::object(), {});
+    EXPECT_EQ(c.verdict, Verdict::Input);
+    ASSERT_EQ(c.blocking.size(), 1u);
+    EXPECT_EQ(c.blocking[0].message, "계산 오류. zero pivot");
+
+    c = calculate([](const Json&, const CalcContext&) {
+        Calculation x;
+        x.verdict = Verdict::NA;
+        return x;
+    }, Json::object(), {});
+    ASSERT_EQ(c.blocking.size(), 1u);
+    EXPECT_EQ(c.blocking[0].message, "입력값을 확인하십시오.");
+
+    EXPECT_TRUE(answerOf(c).ok);
+    c.verdict = Verdict::Input;
+    EXPECT_FALSE(answerOf(c).ok);
 }
 
 }  // namespace

@@ -117,6 +117,8 @@ public:
 protected:
     // ---- module hooks
     virtual void buildPanel() = 0;
+    // The engine call. A module runs its calculation here (core/kit/calculation.h) and returns
+    // answerOf() of it, keeping what the screen draws from, so the screen and `kesto calc` agree.
     virtual EngineAnswer compute(const Json& S) = 0;
     // Extra signature parts (a model fingerprint, a member-force signature).
     virtual std::vector<std::string> extraSignature() const { return {}; }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/json.h"
+#include "core/kit/calculation.h"
 
 namespace kesto::kitdemo {
 
@@ -33,5 +34,13 @@ struct DemoResult {
 };
 
 DemoResult runDemo(const DemoInput& in);
+
+// The screen's inputs (the state record) and their reading into the engine's units.
+kit::Schema demoSchema();
+DemoInput demoInput(const Json& S);
+// The module's verdict on a run: the engine's own status decides.
+kit::Calculation demoVerdict(const DemoResult& r);
+// The calculation from a state record, as `kesto calc` and the screen run it.
+kit::CalcEntry demoCalculation();
 
 }  // namespace kesto::kitdemo

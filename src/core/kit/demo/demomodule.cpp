@@ -11,30 +11,6 @@ namespace kesto::kitdemo {
 
 namespace {
 
-using kit::FieldKind;
-using kit::Option;
-
-kit::Schema demoSchema() {
-    kit::Schema s;
-    s.ver = 2;
-    s.fields = {
-        {"b", FieldKind::Number, 300},
-        {"h", FieldKind::Number, 600},
-        {"cover", FieldKind::Number, 40},
-        {"fck", FieldKind::Choice, 24, {{21, "21"}, {24, "24"}, {27, "27"}, {30, "30"}, {35, "35"}}},
-        {"fy", FieldKind::Choice, 400, {{400, "SD400"}, {500, "SD500"}}},
-        {"L", FieldKind::Number, 6},
-        {"w", FieldKind::Number, 30},
-        {"bar", FieldKind::Choice, "D22", {{"D19", "D19"}, {"D22", "D22"}, {"D25", "D25"}}},
-        {"n", FieldKind::Number, 4},
-        {"sw", FieldKind::Check, true},
-        {"mode", FieldKind::Choice, "check", {{"check", "검토"}, {"detail", "상세"}}},
-        {"st", FieldKind::Number, 60},
-        {"memo", FieldKind::Text, "", {}, false, false, false},
-    };
-    return s;
-}
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 QString beamSvg(double L, double h, const QString& label) {
@@ -88,28 +64,8 @@ protected:
     }
 
     kit::EngineAnswer compute(const Json& S) override {
-        DemoInput in;
-        auto n = [&](const char* k) { return S.value(k, Json()).is_number() ? S[k].get<double>() : std::nan(""); };
-        in.b = n("b");
-        in.h = n("h");
-        in.cover = n("cover");
-        in.fck = n("fck");
-        in.fy = n("fy");
-        in.span = n("L") * 1000;
-        in.w = n("w");
-        in.selfWeight = S.value("sw", true);
-        in.barName = S.value("bar", std::string());
-        const double bars = n("n");
-        in.bars = std::isfinite(bars) && bars == std::floor(bars) && std::abs(bars) < 1e6 ? static_cast<int>(bars) : -1;
-        const double st = n("st");
-        in.stations = std::isfinite(st) ? static_cast<int>(std::clamp(st, 2.0, 400.0)) : 60;
-        m_res = runDemo(in);
-        kit::EngineAnswer a;
-        a.ok = m_res.status == "ok";
-        a.result = m_res.toJson();
-        for (const auto& w : m_res.warnings) a.warnings.push_back({w.key, w.message});
-        for (const auto& w : m_res.notes) a.notes.push_back({w.key, w.message});
-        return a;
+        m_res = runDemo(demoInput(S));
+        return kit::answerOf(demoVerdict(m_res));
     }
 
     QString previewSvg() const override { return beamSvg(num("L"), num("h"), QStringLiteral("wu, Mu")); }

@@ -21,28 +21,11 @@
 #include "core/moduleroot.h"
 #include "modules/frost/figures/frostfigures.h"
 #include "modules/frost/app/frosttablestore.h"
+#include "modules/frost/engine/frostcalc.h"
 
 namespace kesto::frost {
 
 namespace {
-
-using kit::FieldKind;
-
-kit::Schema frostSchema() {
-    kit::Schema s;
-    s.ver = 1;
-    s.fields = {
-        {"projName", FieldKind::Text, "", {}, false, false, false},
-        {"noStation", FieldKind::Choice, false, {{false, "측후소 선택"}, {true, "좌표 직접 입력"}}},
-        {"station", FieldKind::Text, "서울"},
-        {"lat", FieldKind::Number, nullptr, {}, true},
-        {"lon", FieldKind::Number, nullptr, {}, true},
-        {"elevMax", FieldKind::Number, nullptr, {}, true},
-        // Both ways are always computed; older records with another mode read as this one.
-        {"tfMode", FieldKind::Choice, "auto", {{"auto", "자동"}}, false, false, false},
-    };
-    return s;
-}
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string u(const QString& s) { return s.toStdString(); }
@@ -66,36 +49,11 @@ std::optional<double> numberOf(const Json& v) {
     return std::nullopt;
 }
 
-// Corrects a loaded record the way the user would expect and says what changed.
+// The corrections of a loaded record, with what changed as the toast lists it.
 Json normalise(const Json& in, const FrostEngine& e, QStringList& fixes) {
-    Json s = in.is_object() ? in : Json::object();
-    if (s.contains("station")) {
-        const Json& st = s["station"];
-        const std::string name = st.is_string() ? st.get<std::string>() : st.dump();
-        if (!e.station(name)) {
-            fixes << QStringLiteral("목록에 없는 지점 「%1」 → 서울").arg(q(name));
-            s["station"] = "서울";
-        }
-    }
-    auto blankUnless = [&](const char* key, double lim, const QString& label) {
-        if (!s.contains(key) || s[key].is_null()) return;
-        const Json& v = s[key];
-        std::optional<double> x = numberOf(v);
-        if (!x && v.is_string()) {
-            bool ok = false;
-            const double d = q(v.get<std::string>()).trimmed().toDouble(&ok);
-            if (ok && std::isfinite(d)) x = d;
-        }
-        if (!x || std::abs(*x) > lim) {
-            fixes << label + QStringLiteral(" → 빈칸");
-            s[key] = nullptr;
-        } else {
-            s[key] = *x;
-        }
-    };
-    blankUnless("lat", 90, QStringLiteral("위도"));
-    blankUnless("lon", 180, QStringLiteral("경도"));
-    blankUnless("elevMax", std::numeric_limits<double>::infinity(), QStringLiteral("최고표고"));
+    std::vector<std::string> items;
+    Json s = normaliseRecord(in, e, &items);
+    for (const auto& i : items) fixes << q(i);
     return s;
 }
 
@@ -385,27 +343,17 @@ protected:
     }
 
     kit::EngineAnswer compute(const Json& S) override {
+        // The run and its record are the calculation's; the screen shows 검토필요 and 적용불가 on
+        // its own card instead of the kit's failure box.
+        const FrostRun run = runFrost(m_engine, S);
+        m_res = run.res;
+        m_alt = run.alt;
         kit::EngineAnswer a;
-        const bool grid = S.value("noStation", false) == true;
-        const auto elev = numberOf(S.value("elevMax", Json()));
-        const auto lat = numberOf(S.value("lat", Json())), lon = numberOf(S.value("lon", Json()));
-        if (!elev) a.warnings.push_back({"elevMax", "2 표고: 최고표고를 입력하십시오."});
-        if (grid && !lat) a.warnings.push_back({"lat", "1 위치: 위도를 입력하십시오."});
-        if (grid && !lon) a.warnings.push_back({"lon", "1 위치: 경도를 입력하십시오."});
-        m_alt.clear();
-        m_res = FrostResult{};
-        if (!a.warnings.empty()) return a;
-        if (grid) {
-            FrostChoice c = m_engine.byCoordAuto(*lat, *lon, *elev);
-            m_res = c.chosen;
-            if (!c.note.empty()) a.notes.push_back({"", c.note});
-            if (!c.chosen.tableMissing && c.chosen.Fm) m_alt = c.alternative;
-        } else {
-            m_res = m_engine.byStation(S.value("station", std::string("서울")), *elev);
-        }
+        a.warnings = run.missing;
+        if (!run.ran) return a;
         a.ok = true;
-        a.result = m_res.toJson();
-        if (!m_alt.empty()) a.result["동결기간_대안"] = m_alt;
+        a.result = resultJson(run);
+        if (!run.note.empty()) a.notes.push_back({"", run.note});
         return a;
     }
 

@@ -15,6 +15,7 @@
 #include "core/report/reportkit.h"
 #include "core/testsupport/fakemodules.h"
 #include "modules/frost/app/frosttablestore.h"
+#include "modules/frost/engine/frostcalc.h"
 #include "modules/frost/engine/frosttestdata.h"
 #include "core/testsupport/testpaths.h"
 
@@ -37,6 +38,13 @@ Mounted mountFrost() {
     return m;
 }
 
+// The calculation `kesto calc` runs, with the tables where the screen finds them.
+kit::Calculation pureCalc(const Json& flat) {
+    kit::CalcContext ctx;
+    ctx.dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString();
+    return kit::calculate(frostCalculation().run, flat, ctx);
+}
+
 QString writeFile(const QTemporaryDir& d, const QString& name, const std::string& text) {
     QFile f(d.filePath(name));
     f.open(QIODevice::WriteOnly);
@@ -53,7 +61,8 @@ protected:
     void TearDown() override { resetTables(); }
 };
 
-// Guards the worked case through the screen, and the report/figure gates for each verdict.
+// Guards the worked case through the screen, the report/figure gates for each verdict, and that the
+// calculation a script runs gives the screen's result with the matching verdict.
 TEST_F(FrostScreenTest, VerdictsGateReport) {
     Mounted m = mountFrost();
     struct Case {
@@ -67,9 +76,14 @@ TEST_F(FrostScreenTest, VerdictsGateReport) {
                                            {"제주", 10, "정상", true},
                                            {"서울", -1000, "검토필요", false},
                                            {"속초", 100, "적용불가", false}}) {
-        m.api->setState({{"noStation", false}, {"station", c.station}, {"elevMax", c.elev}});
+        const Json flat = {{"noStation", false}, {"station", c.station}, {"elevMax", c.elev}};
+        m.api->setState(flat);
         m.api->calc();
         EXPECT_EQ(m.result()["status"], c.status) << c.station;
+        const kit::Calculation pure = pureCalc(flat);
+        EXPECT_EQ(pure.result, m.result()) << c.station;
+        const std::string st = c.status;
+        EXPECT_EQ(pure.verdict, c.report ? kit::Verdict::Ok : st == "적용불가" ? kit::Verdict::NA : kit::Verdict::Input) << c.station;
         EXPECT_EQ(m.api->canReport().ok, c.report) << c.station;
         EXPECT_EQ(m.api->hasResult(), c.report) << c.station;
         if (!c.report)
@@ -123,6 +137,7 @@ TEST_F(FrostScreenTest, ImportedTableUsed) {
     m.api->setState({{"station", "속초"}, {"elevMax", 100}});
     m.api->calc();
     EXPECT_EQ(m.result()["status"], "적용불가");
+    EXPECT_EQ(pureCalc({{"station", "속초"}, {"elevMax", 100}}).verdict, kit::Verdict::NA);
 
     std::string broken = test::completeStationsCsv();
     broken.replace(broken.find("서울,37.5714,126.9658,278.9"), 27, "서울,37.5714,126.9658,270.0");
@@ -139,6 +154,8 @@ TEST_F(FrostScreenTest, ImportedTableUsed) {
     again.api->setState({{"station", "속초"}, {"elevMax", 100}});
     again.api->calc();
     EXPECT_EQ(again.result()["status"], "정상");
+    // A script finds the office's table where the screen does.
+    EXPECT_EQ(pureCalc({{"station", "속초"}, {"elevMax", 100}}).result, again.result());
     // A tampered stored table is not trusted.
     QFile f(tableDir() + "/stations.json");
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -188,7 +205,8 @@ TEST(FrostCommandLine, CalcReportAndTables) {
     const QString seoul = QString::fromStdString(kesto::testpaths::source("examples/frost-seoul.json"));
     Proc c = kesto({"calc", seoul}, home);
     ASSERT_EQ(c.code, 0) << c.err;
-    Json j = Json::parse(c.out);
+    EXPECT_EQ(Json::parse(c.out)["status"], "ok");
+    Json j = Json::parse(c.out)["result"];
     EXPECT_EQ(j["status"], "정상");
     for (auto [k, v] : std::vector<std::pair<const char*, double>>{{"표고차_dH_m", 14.5}, {"수정동결지수_Fm_Cday", 283.83}, {"C", 35.6},
                                                                   {"Z_최대동결깊이_mm", 599.8}, {"Zd_설계동결깊이_mm", 449.8},
@@ -200,10 +218,12 @@ TEST(FrostCommandLine, CalcReportAndTables) {
     EXPECT_GT(QFileInfo(d.filePath("seoul.pdf")).size(), 10000);
 
     Proc g = kesto({"calc", QString::fromStdString(kesto::testpaths::source("examples/frost-grid.json"))}, home);
-    EXPECT_EQ(g.code, 0) << g.err;
-    Json gj = Json::parse(g.out);
+    // Shipped tables: the mean of three stations lacks tf, so no result can be given.
+    EXPECT_EQ(g.code, 2) << g.err;
+    EXPECT_EQ(Json::parse(g.out)["status"], "na");
+    Json gj = Json::parse(g.out)["result"];
     EXPECT_EQ(gj["격자보간"], "격자점 직접 (37.6, 127.0) = 285");
-    EXPECT_EQ(gj["status"], "적용불가");  // shipped tables: the mean of three stations lacks tf
+    EXPECT_EQ(gj["status"], "적용불가");
     // A refused report says why and writes nothing.
     Proc gr = kesto({"report", QString::fromStdString(kesto::testpaths::source("examples/frost-grid.json")), "-o", d.filePath("grid.pdf")}, home);
     EXPECT_EQ(gr.code, 2);
@@ -222,7 +242,8 @@ TEST(FrostCommandLine, CalcReportAndTables) {
     EXPECT_NE(show.out.find("stations.csv ("), std::string::npos) << show.out;
     EXPECT_EQ(show.out.find("누락"), std::string::npos) << show.out;
     Proc g2 = kesto({"calc", QString::fromStdString(kesto::testpaths::source("examples/frost-grid.json"))}, home);
-    EXPECT_EQ(Json::parse(g2.out)["status"], "정상") << g2.out;
+    EXPECT_EQ(g2.code, 0) << g2.err;
+    EXPECT_EQ(Json::parse(g2.out)["result"]["status"], "정상") << g2.out;
 }
 
 }  // namespace

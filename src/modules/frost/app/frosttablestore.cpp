@@ -10,18 +10,15 @@
 #include <ostream>
 
 #include "base/json.h"
+#include "modules/frost/engine/frostcalc.h"
 
 namespace kesto::frost {
 
 namespace {
 
-QString storeFile(TableKind k) {
-    return tableDir() + (k == TableKind::Stations ? QStringLiteral("/stations.json") : QStringLiteral("/grid.json"));
-}
+QString storeFile(TableKind k) { return tableDir() + QStringLiteral("/") + QString::fromLatin1(storedTableFile(k)); }
 
-QString kindName(TableKind k) {
-    return k == TableKind::Stations ? QStringLiteral("측후소 표(표 1-1)") : QStringLiteral("격자 표(표 1-2)");
-}
+QString kindName(TableKind k) { return QString::fromStdString(tableKindName(k)); }
 
 // Spreadsheets on Korean Windows often save CSV in CP949; anything that is not UTF-8 is read so.
 std::string asUtf8(const QByteArray& bytes) {
@@ -36,42 +33,15 @@ std::string asUtf8(const QByteArray& bytes) {
     return bytes.toStdString();
 }
 
-std::string sourceLabel(const Json& stored) {
-    const std::string date = stored.value("importedAt", std::string()).substr(0, 10);
-    return stored.value("file", std::string("?")) + " (" + date + " 불러옴)";
-}
-
 }  // namespace
 
 QString tableDir() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/frost"); }
 
 FrostTables loadTables(QStringList* problems) {
-    FrostTables t = FrostTables::builtIn();
-    for (TableKind k : {TableKind::Stations, TableKind::Grid}) {
-        QFile f(storeFile(k));
-        if (!f.exists()) continue;
-        if (!f.open(QIODevice::ReadOnly)) {
-            if (problems) *problems << kindName(k) + QStringLiteral(": 저장된 파일을 열 수 없어 내장 표를 씁니다");
-            continue;
-        }
-        const Json j = Json::parse(f.readAll().toStdString(), nullptr, false);
-        TableCheck c = j.is_object() && j.contains("csv") && j["csv"].is_string() ? checkTableCsv(j["csv"].get<std::string>())
-                                                                                   : TableCheck{};
-        // A stored table is trusted only as far as it passes the same check as on import.
-        if (!c.ok || c.kind != k) {
-            if (problems) *problems << kindName(k) + QStringLiteral(": 저장된 표가 검사를 통과하지 못해 내장 표를 씁니다");
-            continue;
-        }
-        if (k == TableKind::Stations) {
-            t.stations = std::move(c.stations);
-            t.stationSource = sourceLabel(j);
-            t.stationsBuiltIn = false;
-        } else {
-            t.grid = std::move(c.grid);
-            t.gridSource = sourceLabel(j);
-            t.gridBuiltIn = false;
-        }
-    }
+    std::vector<std::string> found;
+    FrostTables t = loadStoredTables(tableDir().toStdString(), &found);
+    if (problems)
+        for (const auto& p : found) *problems << QString::fromStdString(p);
     return t;
 }
 

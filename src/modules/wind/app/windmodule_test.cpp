@@ -20,11 +20,13 @@
 #include "core/moduleroot.h"
 #include "core/report/reportkit.h"
 #include "core/settingsstore.h"
+#include "core/state/statedoc.h"
 #include "core/testsupport/fakemodules.h"
+#include "core/testsupport/testpaths.h"
 #include "modules/wind/app/windmodule.h"
+#include "modules/wind/prep/windcalc.h"
 #ifdef KESTO_WIND_EXPORT
 #include "modules/wind/export/windexport.h"
-#include "core/testsupport/testpaths.h"
 #endif
 
 namespace kesto::wind {
@@ -140,6 +142,38 @@ TEST_F(WindScreen, BlockingInputRefusesTheReport) {
     w->setState(Json{{"B", 0}, {"D", 0}});
     w->calc();
     EXPECT_EQ(w->lastToast(), "해석 실패 · 폭 B, 깊이 D 입력 필요");
+}
+
+// Guards the one calculation: for every example and for blocked and corrected records, the screen's
+// verdict, result and messages are those of the calculation `kesto calc` runs.
+TEST_F(WindScreen, ScreenAndCalculationAgree) {
+    Mounted m = mountWind();
+    WindModule* w = m.wind();
+    const Json changes[] = {Json::object(), {{"Kzt", 2.5}}, {{"KD", 0.5}}, {{"voMode", "direct"}, {"Vo", 999}},
+                            {{"B", 1e300}}, {{"B", 0}, {"D", 0}}};
+    for (const char* example : {"examples/wind.json", "examples/wind-canopy.json", "examples/wind-open-frame.json",
+                                "examples/wind-partial.json", "examples/wind-office-flat.json"}) {
+        std::ifstream f(testpaths::source(example));
+        std::stringstream text;
+        text << f.rdbuf();
+        const Json flat0 = state::flatFromDoc(Json::parse(text.str()), kId);
+        ASSERT_TRUE(flat0.contains("mode")) << example;
+        for (const Json& change : changes) {
+            Json flat = flat0;
+            flat.update(change);
+            SCOPED_TRACE(std::string(example) + " " + change.dump());
+            w->setState(flat);
+            w->calc();
+            const CalcOutcome o = w->outcome();
+            const kit::Calculation c = kit::calculate(windCalculation().run, flat, {});
+            EXPECT_EQ(o.status == CalcOutcome::Status::Ok, c.verdict == kit::Verdict::Ok);
+            EXPECT_EQ(w->hasResult(), c.verdict == kit::Verdict::Ok);
+            EXPECT_EQ(o.result, c.result);
+            ASSERT_EQ(o.warnings.size(), c.blocking.size());
+            for (std::size_t i = 0; i < c.blocking.size(); ++i) EXPECT_EQ(o.warnings[i].message, c.blocking[i].message);
+            EXPECT_EQ(w->getState()["KD"], loadOpened(flat)["KD"]);
+        }
+    }
 }
 
 // Picking a province resets the place to its first entry; 부산 기장 gives Vo 42.
@@ -470,8 +504,10 @@ TEST(WindExamples, CalcAndReport) {
         const std::string file = (dir / c.file).string();
         std::string out;
         ASSERT_EQ(runProgram("calc '" + file + "'", &out), 0) << c.file << "\n" << out;
-        const Json r = Json::parse(out, nullptr, false);
-        ASSERT_TRUE(r.is_object()) << out;
+        const Json j = Json::parse(out, nullptr, false);
+        ASSERT_TRUE(j.is_object()) << out;
+        EXPECT_EQ(j["status"], "ok");
+        const Json& r = j["result"];
         EXPECT_EQ(r["roofType"], c.roof);
         EXPECT_DOUBLE_EQ(r["Vo"].get<double>(), c.Vo);
         EXPECT_GT(r["qH"].get<double>(), 0);
