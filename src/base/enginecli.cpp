@@ -1,5 +1,7 @@
 #include "base/enginecli.h"
 
+#include "base/jsonlimits.h"
+
 #include <cmath>
 #include <istream>
 #include <iterator>
@@ -13,7 +15,11 @@ bool readJsonInput(std::istream& in, std::ostream& err, Json& out) {
         err << "입력이 비어 있습니다. JSON 입력을 표준 입력으로 주십시오.\n";
         return false;
     }
-    Json parsed = Json::parse(text, nullptr, false);
+    if (!jsonDepthOk(text)) {
+        err << "입력을 JSON으로 읽을 수 없습니다. " << kJsonTooDeepMessage << "\n";
+        return false;
+    }
+    Json parsed = parseOutsideJson(text);
     if (parsed.is_discarded()) {
         err << "입력을 JSON으로 읽을 수 없습니다.\n";
         return false;

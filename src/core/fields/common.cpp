@@ -1,5 +1,7 @@
 #include "core/fields/common.h"
 
+#include "base/jsonlimits.h"
+
 #include "core/settingsstore.h"
 
 namespace kesto {
@@ -33,7 +35,7 @@ void Common::restore() {
     m_record = defaults();
     auto text = SettingsStore::instance().get(kKey);
     if (!text) return;
-    Json stored = Json::parse(text->toStdString(), nullptr, false);
+    Json stored = parseOutsideJson(text->toStdString());
     if (!stored.is_object()) return;
     for (const auto& [k, v] : stored.items())
         if (v.is_string() || v.is_number()) m_record[k] = v;

@@ -1,5 +1,7 @@
 #include "core/state/stateservice.h"
 
+#include "base/jsonlimits.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -154,7 +156,7 @@ void StateService::openFile(const QString& path) {
 Json StateService::projects() const {
     auto text = SettingsStore::instance().get(kProjects);
     if (!text) return Json::object();
-    Json j = Json::parse(text->toStdString(), nullptr, false);
+    Json j = parseOutsideJson(text->toStdString());
     if (!j.is_object()) return Json::object();
     Json out = Json::object();
     for (const auto& [name, entry] : j.items())

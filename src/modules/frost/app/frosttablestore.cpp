@@ -1,5 +1,7 @@
 #include "modules/frost/app/frosttablestore.h"
 
+#include "base/jsonlimits.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -54,7 +56,7 @@ FrostTables loadTables(QStringList* problems) {
             if (problems) *problems << kindName(k) + QStringLiteral(": 저장된 파일을 열 수 없어 내장 표를 씁니다");
             continue;
         }
-        const Json j = Json::parse(f.readAll().toStdString(), nullptr, false);
+        const Json j = parseOutsideJson(f.readAll().toStdString());
         TableCheck c = j.is_object() && j.contains("csv") && j["csv"].is_string() ? checkTableCsv(j["csv"].get<std::string>())
                                                                                    : TableCheck{};
         // A stored table is trusted only as far as it passes the same check as on import.

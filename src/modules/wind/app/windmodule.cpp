@@ -1,5 +1,7 @@
 #include "modules/wind/app/windmodule.h"
 
+#include "base/jsonlimits.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1091,7 +1093,7 @@ ModuleRecord windRecord() {
         SettingsStore& store = SettingsStore::instance();
         // A first start begins from the full default record (load-case options, shear walls …).
         Json S = defaultState();
-        if (auto text = store.get(QString::fromLatin1(kSettingsKey))) S = Json::parse(text->toStdString(), nullptr, false);
+        if (auto text = store.get(QString::fromLatin1(kSettingsKey))) S = parseOutsideJson(text->toStdString());
         if (S.is_object()) {
             correctStored(S);
             store.set(QString::fromLatin1(kSettingsKey), QString::fromStdString(S.dump()));
