@@ -1,11 +1,11 @@
 #include "base/enginecli.h"
 
-#include "base/jsonlimits.h"
-
 #include <cmath>
 #include <istream>
 #include <iterator>
 #include <ostream>
+
+#include "base/jsonlimits.h"
 
 namespace kesto {
 

@@ -1,8 +1,7 @@
 #include "core/seenmap.h"
 
-#include "base/jsonlimits.h"
-
 #include "base/json.h"
+#include "base/jsonlimits.h"
 #include "base/version.h"
 #include "core/module.h"
 #include "core/settingsstore.h"

@@ -13,6 +13,7 @@
 #include "core/appidentity.h"
 #include "core/dialogs.h"
 #include "core/fields/common.h"
+#include "core/fields/fields.h"
 #include "core/files.h"
 #include "core/fonts.h"
 #include "core/moduleroot.h"
@@ -133,7 +134,9 @@ int runBatch(const Invocation& inv, const char* argv0, const Registrar& registra
         !(rd.doc.contains("modules") && rd.doc["modules"].is_object() && rd.doc["modules"].contains(id)))
         std::cerr << "이 파일에는 " << id << " 모듈의 입력값이 없습니다. 공통 값만 적용합니다.\n";
 
-    const Json flat = state::flatFromDoc(rd.doc, id);
+    Json flat = state::flatFromDoc(rd.doc, id);
+    const size_t shortened = rd.shortened + fields::capToBoxes(flat);
+    if (shortened) std::cerr << u8(shortenedMessage(shortened)) << "\n";
     // The file's common values stand in for the desktop's; nothing is stored.
     COMMON().replace(state::pickCommon(flat));
 

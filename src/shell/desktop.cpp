@@ -6,6 +6,7 @@
 #include "core/appidentity.h"
 #include "core/fields/common.h"
 #include "core/fonts.h"
+#include "core/hostview.h"
 #include "core/suite.h"
 #include "modules/modules.h"
 #include "shell/mainwindow.h"
@@ -31,15 +32,17 @@ void startCore(Suite& suite) {
 int runDesktop(int argc, char** argv, const Invocation& inv, const Registrar& registrar) {
     Suite& suite = SUITE();
     registrar(suite);
+
+    QApplication app(argc, argv);
+    setApplicationIdentity();
+    // Preview comes from the command line or the setting in the about box; both need the store.
+    suite.setPreview(inv.preview || storedPreview());
     // An unknown, gated or non-tool id is refused before any window exists.
     const ModuleRecord* tool = inv.kind == Invocation::Kind::Tool ? suite.record(inv.toolId) : nullptr;
     if (inv.kind == Invocation::Kind::Tool && (!tool || !tool->ready() || !tool->isTool())) {
         std::cerr << "열 수 없는 도구입니다: " << inv.toolId << "\n";
         return 1;
     }
-
-    QApplication app(argc, argv);
-    setApplicationIdentity();
     startCore(suite);
 
     if (tool) {

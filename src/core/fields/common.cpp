@@ -1,7 +1,7 @@
 #include "core/fields/common.h"
 
 #include "base/jsonlimits.h"
-
+#include "core/fields/fields.h"
 #include "core/settingsstore.h"
 
 namespace kesto {
@@ -39,18 +39,26 @@ void Common::restore() {
     if (!stored.is_object()) return;
     for (const auto& [k, v] : stored.items())
         if (v.is_string() || v.is_number()) m_record[k] = v;
+    // A record written before texts were capped may hold megabytes; it shrinks on the next save.
+    fields::capToBoxes(m_record);
 }
 
 void Common::save() const {
     SettingsStore::instance().set(kKey, QString::fromStdString(m_record.dump()));
 }
 
-void Common::set(const std::string& key, const Json& value) { m_record[key] = value; }
+void Common::set(const std::string& key, const Json& value) {
+    Json one = Json::object();
+    one[key] = value;
+    fields::capToBoxes(one);
+    m_record[key] = std::move(one[key]);
+}
 
 void Common::replace(const Json& record) {
     m_record = defaults();
     if (record.is_object())
         for (const auto& [k, v] : record.items()) m_record[k] = v;
+    fields::capToBoxes(m_record);
 }
 
 QString Common::projName() const {

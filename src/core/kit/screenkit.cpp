@@ -1,7 +1,5 @@
 #include "core/kit/screenkit.h"
 
-#include "base/jsonlimits.h"
-
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
@@ -26,6 +24,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/jsonlimits.h"
 #include "core/appidentity.h"
 #include "core/moduleroot.h"
 #include "core/report/model/svgsymbols.h"

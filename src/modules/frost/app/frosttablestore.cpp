@@ -1,7 +1,5 @@
 #include "modules/frost/app/frosttablestore.h"
 
-#include "base/jsonlimits.h"
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -12,6 +10,7 @@
 #include <ostream>
 
 #include "base/json.h"
+#include "base/jsonlimits.h"
 
 namespace kesto::frost {
 

@@ -1,7 +1,5 @@
 #include "modules/wind/app/windmodule.h"
 
-#include "base/jsonlimits.h"
-
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/jsonlimits.h"
 #include "base/numfmt.h"
 #include "core/dialogs.h"
 #include "core/moduleroot.h"
