@@ -32,17 +32,18 @@ void startCore(Suite& suite) {
 int runDesktop(int argc, char** argv, const Invocation& inv, const Registrar& registrar) {
     Suite& suite = SUITE();
     registrar(suite);
-
-    QApplication app(argc, argv);
-    setApplicationIdentity();
-    // Preview comes from the command line or the setting in the about box; both need the store.
-    suite.setPreview(inv.preview || storedPreview());
-    // An unknown, gated or non-tool id is refused before any window exists.
+    if (inv.preview) suite.setPreview(true);
+    // An unknown, gated (without --preview) or non-tool id is refused before any window exists.
     const ModuleRecord* tool = inv.kind == Invocation::Kind::Tool ? suite.record(inv.toolId) : nullptr;
     if (inv.kind == Invocation::Kind::Tool && (!tool || !tool->ready() || !tool->isTool())) {
         std::cerr << "열 수 없는 도구입니다: " << inv.toolId << "\n";
         return 1;
     }
+
+    QApplication app(argc, argv);
+    setApplicationIdentity();
+    // The setting in the about box ("개발 중 모듈 표시") lives in the store, which needs the application.
+    if (storedPreview()) suite.setPreview(true);
     startCore(suite);
 
     if (tool) {

@@ -308,6 +308,15 @@ void StateService::projLoad(const QString& qname) {
     Json list = projects();
     if (!list.contains(name)) return;
     Json entry = list[name];
+    // A module entry no module can take would reset that module to its defaults: refuse the project.
+    if (auto m = entry.find("modules"); m != entry.end() && m->is_object()) {
+        const std::string problem = state::modulesProblem(*m);
+        if (!problem.empty()) {
+            m_ui.notice(QStringLiteral("프로젝트를 읽을 수 없습니다"), q(problem));
+            emit changed();  // the list returns to the current project
+            return;
+        }
+    }
     confirmSwitch(name, [this, entry, name] {
         Json mods = entry.value("modules", Json::object());
         Json common = entry.value("common", Json::object());

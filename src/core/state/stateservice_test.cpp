@@ -238,6 +238,14 @@ TEST_F(StateFiles, UnreadableProjectFilesChangeNothing) {
         "{\"common\":{\"projName\":\"X\"},\"modules\":{\"wind\":{\"version\":\"1.1.0\",\"data\":7}}}",
     };
     const QString messages[] = {QString::fromUtf8(kJsonTooDeepMessage), "모듈 「wind」의 입력값(modules.wind.data)이 객체가 아닙니다."};
+    // The same entry in the saved list is refused when loaded.
+    Json bad = {{"savedAt", "x"}, {"common", {{"projName", "B"}}}, {"modules", {{"wind", {{"version", "1.1.0"}, {"data", 7}}}}}};
+    SettingsStore::instance().set("kesto.projects", QString::fromStdString(Json{{"B", bad}}.dump()));
+    svc().projLoad("B");
+    EXPECT_EQ(noticeTitle(), "프로젝트를 읽을 수 없습니다");
+    EXPECT_EQ(view->modal().box()->findChild<QLabel*>("modal-message")->text(), messages[1]);
+    view->modal().dismiss();
+    EXPECT_EQ(COMMON().projName(), "그대로");
     for (int i = 0; i < 2; ++i) {
         svc().projImport(write("p.kesto", files[i]));
         EXPECT_EQ(noticeTitle(), "파일을 읽을 수 없습니다");
@@ -329,9 +337,9 @@ TEST_F(StateFiles, SavingRightAfterAStartKeepsTheProjectsModuleData) {
     host->state().projSave();
     EXPECT_EQ(host->state().projects()["동탄"]["modules"]["wind"].dump(), windEntry);
     // An edit is what the user saves.
-    wind.state = Json{{"B", 40}};
+    wind.state = Json{{"B", 40}, {"roof", "mono"}};
     host->state().projSave();
-    EXPECT_EQ(host->state().projects()["동탄"]["modules"]["wind"]["data"], (Json{{"B", 40}}));
+    EXPECT_EQ(host->state().projects()["동탄"]["modules"]["wind"]["data"], (Json{{"roof", "mono"}}));
     EXPECT_EQ(host->state().projects()["동탄"]["modules"]["beam"]["data"]["b"], 400);
     host.reset();
 }
