@@ -5,6 +5,8 @@
 #include <iterator>
 #include <ostream>
 
+#include "base/jsonlimits.h"
+
 namespace kesto {
 
 bool readJsonInput(std::istream& in, std::ostream& err, Json& out) {
@@ -13,7 +15,11 @@ bool readJsonInput(std::istream& in, std::ostream& err, Json& out) {
         err << "입력이 비어 있습니다. JSON 입력을 표준 입력으로 주십시오.\n";
         return false;
     }
-    Json parsed = Json::parse(text, nullptr, false);
+    if (!jsonDepthOk(text)) {
+        err << "입력을 JSON으로 읽을 수 없습니다. " << kJsonTooDeepMessage << "\n";
+        return false;
+    }
+    Json parsed = parseOutsideJson(text);
     if (parsed.is_discarded()) {
         err << "입력을 JSON으로 읽을 수 없습니다.\n";
         return false;

@@ -58,6 +58,14 @@ ModuleCard::ModuleCard(Suite& suite, const std::string& id, QWidget* parent) : Q
         pill->setObjectName("pill");
         row->addWidget(pill, 0, Qt::AlignVCenter);
     }
+    if (suite.preview()) {
+        // Engineers looking at unreleased modules see each card's version; held-back ones stand out.
+        auto* badge = new QLabel(QStringLiteral("v") + QString::fromStdString(r->version), this);
+        badge->setObjectName("verbadge");
+        badge->setProperty("preview", r->gated);
+        if (r->gated) badge->setToolTip(QStringLiteral("개발 중 모듈: 릴리스 판에는 아직 없습니다"));
+        row->addWidget(badge, 0, Qt::AlignVCenter);
+    }
     if (suite.hasInput(id)) {
         auto* check = new QLabel(QStringLiteral("✓"), this);
         check->setObjectName("check");

@@ -1,5 +1,6 @@
 #include "core/hostview.h"
 
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
 #include <QLabel>
@@ -23,9 +24,14 @@
 #include "core/homescreen.h"
 #include "core/moduleroot.h"
 #include "core/reportview.h"
+#include "core/settingsstore.h"
 #include "core/theme.h"
 
 namespace kesto {
+
+namespace {
+const char* kPreviewKey = "kesto.preview";
+}
 
 HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(suite) {
     setObjectName("host");
@@ -259,7 +265,29 @@ void HostView::showAbout() {
     row->addWidget(btn);
     row->addStretch(1);
     v->addLayout(row);
+    // For engineers: modules the release gate holds back, each card with its version.
+    auto* preview = new QCheckBox(QStringLiteral("개발 중 모듈 표시"), body);
+    preview->setObjectName("about-preview");
+    preview->setToolTip(QStringLiteral("버전 1 에 이르지 않은 모듈도 홈 화면에 버전과 함께 보입니다. 결과는 따로 확인하십시오."));
+    preview->setChecked(m_suite.preview());
+    connect(preview, &QCheckBox::toggled, this, [this](bool on) {
+        storePreview(on);
+        m_suite.setPreview(on);
+    });
+    v->addWidget(preview);
     m_modal->openModal(QStringLiteral("프로그램 정보"), body, 560);
+}
+
+bool storedPreview() {
+    auto v = SettingsStore::instance().get(kPreviewKey);
+    return v && *v == QStringLiteral("on");
+}
+
+void storePreview(bool on) {
+    if (on)
+        SettingsStore::instance().set(kPreviewKey, QStringLiteral("on"));
+    else
+        SettingsStore::instance().remove(kPreviewKey);
 }
 
 void HostView::toggleTheme() {

@@ -85,4 +85,8 @@ private:
     std::function<void(const std::vector<NamedTable>&)> m_exportTables;
 };
 
+// The setting "개발 중 모듈 표시" (settings key "kesto.preview": "on", absent when off).
+bool storedPreview();
+void storePreview(bool on);
+
 }  // namespace kesto

@@ -1,6 +1,7 @@
 #include "core/seenmap.h"
 
 #include "base/json.h"
+#include "base/jsonlimits.h"
 #include "base/version.h"
 #include "core/module.h"
 #include "core/settingsstore.h"
@@ -17,7 +18,7 @@ std::map<std::string, std::string> SeenMap::read() const {
     std::map<std::string, std::string> out;
     auto text = SettingsStore::instance().get(kKey);
     if (!text) return out;
-    Json j = Json::parse(text->toStdString(), nullptr, false);
+    Json j = parseOutsideJson(text->toStdString());
     if (!j.is_object()) return out;
     for (const auto& [k, v] : j.items())
         if (v.is_string()) out[k] = v.get<std::string>();

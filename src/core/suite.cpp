@@ -21,12 +21,17 @@ Suite::~Suite() = default;
 void Suite::registerModule(ModuleRecord rec) {
     if (rec.id.empty()) return;
     if (m_release && rec.status == ModuleStatus::Ready && majorVersion(rec.version) < 1) {
-        rec.status = ModuleStatus::Soon;
+        rec.status = m_preview ? ModuleStatus::Ready : ModuleStatus::Soon;
         rec.gated = true;
     }
     if (!rec.icon) rec.icon = defaultCardIcon(rec.letter);
     if (!m_mods.count(rec.id)) m_order.push_back(rec.id);
     m_mods[rec.id] = std::move(rec);
+}
+
+const char* Suite::statusName(const ModuleRecord& r) {
+    if (r.gated) return "preview";
+    return r.ready() ? "ready" : "soon";
 }
 
 const ModuleRecord* Suite::record(const std::string& id) const {
@@ -105,17 +110,49 @@ Json Suite::projModsDoc() const {
     Json mods = Json::object();
     for (const auto& id : m_order) {
         const ModuleRecord* r = record(id);
-        if (!r || !r->ready() || r->isTool()) continue;
-        if (const ModuleApi* a = apiOf(id)) {
-            if (!touched(id)) continue;
-            auto data = currentData(a);
-            if (!data) continue;
-            mods[id] = Json{{"version", r->version}, {"data", Json::parse(*data)}};
-        } else if (m_pending.contains(id)) {
-            mods[id] = m_pending.at(id);
+        const bool screen = r && r->ready() && !r->isTool();
+        if (screen && apiOf(id) && touched(id)) {
+            if (auto data = currentData(apiOf(id))) {
+                mods[id] = Json{{"version", r->version}, {"data", Json::parse(*data)}};
+                continue;
+            }
         }
+        if (screen && !apiOf(id) && m_pending.contains(id))
+            mods[id] = m_pending.at(id);
+        else if (m_kept.contains(id))
+            mods[id] = m_kept.at(id);
     }
+    for (const auto& [id, entry] : m_kept.items())
+        if (!mods.contains(id)) mods[id] = entry;
     return mods;
+}
+
+bool Suite::hasInput(const std::string& id) const {
+    if (touched(id)) return true;
+    const ModuleRecord* r = record(id);
+    return r && r->ready() && !r->isTool() && m_kept.contains(id);
+}
+
+void Suite::setPreview(bool on) {
+    if (on == m_preview) return;
+    if (!on) {
+        // Project data of modules about to be held back again moves aside, to be saved as it is.
+        for (const auto& id : m_order) {
+            const ModuleRecord* r = record(id);
+            if (!r || !r->gated) continue;
+            if (m_pending.contains(id)) {
+                m_kept[id] = m_pending[id];
+                m_pending.erase(id);
+            } else if (touched(id)) {
+                if (auto data = currentData(apiOf(id))) m_kept[id] = Json{{"version", r->version}, {"data", Json::parse(*data)}};
+            }
+        }
+        if (const ModuleRecord* a = active(); a && a->gated) goHome();
+    }
+    m_preview = on;
+    for (auto& [id, r] : m_mods)
+        if (r.gated) r.status = on ? ModuleStatus::Ready : ModuleStatus::Soon;
+    refresh();
 }
 
 void Suite::open(const std::string& id) {

@@ -51,6 +51,14 @@ public:
     }
     bool release() const { return m_release; }
 
+    // Preview ("개발 중 모듈 표시", `kesto --preview`): the modules the release gate holds back are
+    // offered too. The gate itself stays: a gated record keeps its mark and goes back to `soon` when
+    // preview ends; its project data is kept aside then, so no save drops it.
+    void setPreview(bool on);
+    bool preview() const { return m_preview; }
+    // "ready", "preview" (held back by the release gate) or "soon".
+    static const char* statusName(const ModuleRecord& r);
+
     // C++ reserves "register": this is the host's register. Re-registering an id keeps its first
     // position in the order and the later record.
     void registerModule(ModuleRecord rec);
@@ -92,11 +100,20 @@ public:
     Json& pending() { return m_pending; }
     const Json& pending() const { return m_pending; }
 
+    // Project data for modules whose screen does not show it (id → {version, data}): at start the
+    // current project's, since the screens show their own last inputs; after a project switch the
+    // entries no screen took (a module that refused them, or one this build does not offer).
+    Json& kept() { return m_kept; }
+    const Json& kept() const { return m_kept; }
+
     // A ready screen module whose inputs differ from its mount snapshot, or that has pending data.
     bool touched(const std::string& id) const;
-    // The touched modules' {version, data}, in registration order; pending entries unchanged.
+    // The project's modules: each touched module's {version, data}, else its pending entry, else its
+    // kept entry, in registration order (kept entries of unregistered ids last). A save never drops
+    // module data the user did not replace.
     Json projModsDoc() const;
-    bool hasInput(const std::string& id) const { return touched(id); }
+    // The current project holds input for the module.
+    bool hasInput(const std::string& id) const;
 
 private:
     struct Mounted {
@@ -108,6 +125,7 @@ private:
     void goHome();
 
     bool m_release;
+    bool m_preview = false;
     SuiteUi* m_ui = nullptr;
     std::map<std::string, ModuleRecord> m_mods;
     std::map<std::string, Mounted> m_mounted;
@@ -117,6 +135,7 @@ private:
     ReportMode m_reportMode = ReportMode::Full;
     SeenMap m_seen;
     Json m_pending = Json::object();
+    Json m_kept = Json::object();
 };
 
 // The process's host, used by the window shell and by module registration.

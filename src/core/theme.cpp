@@ -38,6 +38,8 @@ QFrame#modcard:hover { border-color: %7; }
 QLabel#cardname { font-weight: 700; font-size: 14px; }
 QLabel#pill { background: %7; color: #ffffff; border-radius: 7px; padding: 1px 5px; font-size: 9px; font-weight: 800; }
 QLabel#check { color: #16a34a; font-weight: 800; }
+QLabel#verbadge { color: %5; border: 1px solid %6; border-radius: 7px; padding: 0px 5px; font-size: 10px; font-weight: 700; }
+QLabel#verbadge[preview="true"] { color: %7; border-color: %7; }
 QWidget#modal-overlay[floating="false"] { background: rgba(0,0,0,90); }
 QFrame#modal { background: %2; border: 1px solid %6; border-radius: 10px; }
 QWidget#modal-head { border-bottom: 1px solid %6; }

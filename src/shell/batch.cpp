@@ -15,6 +15,7 @@
 #include "core/appidentity.h"
 #include "core/dialogs.h"
 #include "core/fields/common.h"
+#include "core/fields/fields.h"
 #include "core/files.h"
 #include "core/fonts.h"
 #include "core/kit/calculation.h"
@@ -144,6 +145,8 @@ Loaded load(const Invocation& inv, const Registrar& registrar) {
     l.failed = false;
     l.rec = rec;
     l.flat = state::flatFromDoc(rd.doc, id);
+    const size_t shortened = rd.shortened + fields::capToBoxes(l.flat);
+    if (shortened) std::cerr << u8(shortenedMessage(shortened)) << "\n";
     return l;
 }
 

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
 
 #include "base/json.h"
 #include "modules/frost/engine/frosttestdata.h"
@@ -20,7 +23,8 @@ struct Proc {
     std::string out, err;
 };
 
-Proc run(const std::string& binary, const QStringList& args, const QString& home, const QString& platform = {}) {
+Proc run(const std::string& binary, const QStringList& args, const QString& home, int timeoutMs = 60000,
+         const QString& platform = {}) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove("QT_QPA_PLATFORM");  // the batch command must not need it
@@ -31,7 +35,11 @@ Proc run(const std::string& binary, const QStringList& args, const QString& home
     env.insert("KESTO_DOWNLOAD_DIR", home + "/downloads");
     p.setProcessEnvironment(env);
     p.start(QString::fromStdString(binary), args);
-    p.waitForFinished(60000);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, {}, "timed out"};
+    }
     return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
 }
 
@@ -130,6 +138,51 @@ TEST_F(Batch, ExitStatuses) {
     EXPECT_EQ(named.code, 0) << named.err;
 }
 
+// Hostile files end the run at once with exit 1 and the reason, before anything is computed: deep
+// nesting (once a crash), a module entry that is not an object (once silently the defaults), and a
+// folder, a device or a named pipe given as the state file (a pipe once hung the run).
+TEST_F(Batch, HostileFilesAreRefusedAtOnce) {
+    const std::string head = R"({"schema":"calc-state","common":{},"modules":{"kitdemo":{"version":"1.0.0","data":)";
+    QString deep = write(dir, "deep.json", head + "{\"b\":" + std::string(50000, '[') + std::string(50000, ']') + "}}}}");
+    QString list = write(dir, "list.json", head + "[300, 600]}}}");
+    QDir().mkpath(dir.filePath("folder.json"));
+    struct Case {
+        const char* what;
+        QString file;
+        const char* message;
+    };
+    std::vector<Case> cases = {
+        {"deep nesting", deep, "64단계"},
+        {"data not an object", list, "모듈 「kitdemo」의 입력값(modules.kitdemo.data)이 객체가 아닙니다."},
+        {"folder", dir.filePath("folder.json"), "폴더입니다"},
+    };
+#ifdef Q_OS_UNIX
+    const QString fifo = dir.filePath("pipe.json");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    cases.push_back({"named pipe", fifo, "보통 파일이 아닙니다"});
+    cases.push_back({"device", "/dev/zero", "보통 파일이 아닙니다"});
+#endif
+    for (const auto& c : cases)
+        for (const char* cmd : {"calc", "report"}) {
+            QStringList args{QString::fromLatin1(cmd), c.file};
+            if (args.front() == "report") args << "-o" << dir.filePath("x.pdf");
+            Proc x = run(kesto::testpaths::kitdemo(), args, home(), 20000);
+            EXPECT_EQ(x.code, 1) << c.what << " " << cmd << ": " << x.err;
+            EXPECT_NE(x.err.find("파일을"), std::string::npos) << c.what;
+            EXPECT_NE(x.err.find(c.message), std::string::npos) << c.what << ": " << x.err;
+            EXPECT_TRUE(x.out.empty()) << c.what;
+        }
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.pdf")));
+}
+
+// A text longer than its box is cut on reading and the run says so; the result still comes.
+TEST_F(Batch, LongTextsAreCutWithANotice) {
+    QString f = write(dir, "long.json", stateDoc({{"b", 300}, {"h", 600}}, {{"projName", std::string(3'000'000, 'x')}}));
+    Proc r = run(kesto::testpaths::kitdemo(), {"calc", f}, home());
+    ASSERT_EQ(r.code, 0) << r.err.substr(0, 300);
+    EXPECT_NE(r.err.find("입력 칸보다 긴 글을 잘라 읽었습니다"), std::string::npos) << r.err.substr(0, 300);
+}
+
 // Guards the product binary: it carries no test module, and a state line inside an MGT file is read.
 TEST_F(Batch, ProductBinaryAndStateLine) {
     Json doc = Json::parse(stateDoc({{"b", 300}}, {{"projName", "한글 현장"}}));
@@ -203,7 +256,7 @@ TEST_F(Batch, VerdictTable) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const QString f = fromExample(dir, QStringLiteral("case%1.json").arg(n++), c.example, c.id, c.changes);
-        Proc r = run(kesto::testpaths::kesto(), {"calc", f}, home(), QStringLiteral("kesto-no-such-platform"));
+        Proc r = run(kesto::testpaths::kesto(), {"calc", f}, home(), 60000, QStringLiteral("kesto-no-such-platform"));
         const int want = std::string(c.status) == "ok" ? 0 : 2;
         ASSERT_EQ(r.code, want) << r.err;
         const Json j = Json::parse(r.out);

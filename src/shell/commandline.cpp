@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "core/appidentity.h"
+#include "core/suite.h"
 #include "modules/enginecommands.h"
 #include "modules/frost/app/frosttablestore.h"
 #include "shell/batch.h"
@@ -20,7 +21,21 @@ Invocation parseArguments(const std::vector<std::string>& args) {
         return inv;
     };
     if (args.empty()) return inv;
+    if (args[0] == "--preview") {
+        // Only the desktop and a tool window offer modules; the rest never take it.
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        inv = parseArguments(rest);
+        if (inv.kind != Invocation::Kind::Home && inv.kind != Invocation::Kind::Tool && inv.kind != Invocation::Kind::Error)
+            return fail("--preview 는 프로그램이나 도구 창을 열 때만 씁니다: kesto --preview [--tool ID]");
+        inv.preview = inv.kind != Invocation::Kind::Error;
+        return inv;
+    }
     const std::string& a = args[0];
+    if (a == "--list") {
+        if (args.size() > 1) return fail("알 수 없는 인수입니다: " + args[1]);
+        inv.kind = Invocation::Kind::List;
+        return inv;
+    }
     if (a == "--version" || a == "-v") {
         if (args.size() > 1) return fail("알 수 없는 인수입니다: " + args[1]);
         inv.kind = Invocation::Kind::Version;
@@ -112,6 +127,9 @@ std::string helpText() {
                     "사용법:\n"
                     "  kesto                      홈 화면으로 프로그램을 연다\n"
                     "  kesto --tool ID            도구 모듈 하나를 자기 창으로 연다\n"
+                    "  kesto --preview [--tool ID]\n"
+                    "                             개발 중 모듈(버전 1 이전)도 버전 표시와 함께 보이게 연다\n"
+                    "  kesto --list               등록된 모듈 전부: id, 이름, 버전, 종류, 상태(ready·preview·soon)\n"
                     "  kesto engine NAME [--verify]\n"
                     "                             계산 엔진: 표준 입력의 JSON 을 계산해 JSON 으로 출력\n"
                     "  kesto calc FILE [--module ID]\n"
@@ -129,6 +147,17 @@ std::string helpText() {
         for (const auto& c : cmds) s += "  " + std::string(c.name) + "  " + std::string(c.summary) + "\n";
     }
     return s;
+}
+
+std::string moduleList(const Suite& suite) {
+    std::string out;
+    for (const auto& id : suite.order()) {
+        const ModuleRecord* r = suite.record(id);
+        if (!r) continue;
+        const char* kind = r->isTool() ? "tool" : r->mount ? "screen" : "placeholder";
+        out += r->id + "\t" + r->name + "\t" + r->version + "\t" + kind + "\t" + Suite::statusName(*r) + "\n";
+    }
+    return out;
 }
 
 int runEngine(const Invocation& inv) {
@@ -151,6 +180,12 @@ int kestoMain(int argc, char** argv, const Registrar& registrar) {
     case Invocation::Kind::Help:
         std::cout << helpText();
         return 0;
+    case Invocation::Kind::List: {
+        Suite& suite = SUITE();
+        registrar(suite);
+        std::cout << moduleList(suite);
+        return 0;
+    }
     case Invocation::Kind::Engine:
         return runEngine(inv);
     case Invocation::Kind::Module:

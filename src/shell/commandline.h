@@ -17,7 +17,8 @@ namespace kesto::shell {
 using Registrar = std::function<void(Suite&)>;
 
 struct Invocation {
-    enum class Kind { Home, Tool, Engine, Module, Calc, Report, Version, Help, Error } kind = Kind::Home;
+    enum class Kind { Home, Tool, Engine, Module, Calc, Report, Version, Help, List, Error } kind = Kind::Home;
+    bool preview = false;                // Home, Tool: --preview, the modules the release gate holds back too
     std::string toolId;                  // Tool
     std::string engine;                  // Engine, Module: the command's name
     std::vector<std::string> engineArgs; // Engine, Module: the arguments after the name
@@ -34,6 +35,9 @@ struct Invocation {
 Invocation parseArguments(const std::vector<std::string>& args);
 
 std::string helpText();
+
+// `kesto --list`: every registered module, one a line: id, name, version, kind, status (tab-separated).
+std::string moduleList(const Suite& suite);
 
 // Runs `kesto engine NAME …` without starting the window system.
 int runEngine(const Invocation& inv);

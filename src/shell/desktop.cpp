@@ -6,6 +6,7 @@
 #include "core/appidentity.h"
 #include "core/fields/common.h"
 #include "core/fonts.h"
+#include "core/hostview.h"
 #include "core/suite.h"
 #include "modules/modules.h"
 #include "shell/mainwindow.h"
@@ -31,7 +32,8 @@ void startCore(Suite& suite) {
 int runDesktop(int argc, char** argv, const Invocation& inv, const Registrar& registrar) {
     Suite& suite = SUITE();
     registrar(suite);
-    // An unknown, gated or non-tool id is refused before any window exists.
+    if (inv.preview) suite.setPreview(true);
+    // An unknown, gated (without --preview) or non-tool id is refused before any window exists.
     const ModuleRecord* tool = inv.kind == Invocation::Kind::Tool ? suite.record(inv.toolId) : nullptr;
     if (inv.kind == Invocation::Kind::Tool && (!tool || !tool->ready() || !tool->isTool())) {
         std::cerr << "열 수 없는 도구입니다: " << inv.toolId << "\n";
@@ -40,6 +42,8 @@ int runDesktop(int argc, char** argv, const Invocation& inv, const Registrar& re
 
     QApplication app(argc, argv);
     setApplicationIdentity();
+    // The setting in the about box ("개발 중 모듈 표시") lives in the store, which needs the application.
+    if (storedPreview()) suite.setPreview(true);
     startCore(suite);
 
     if (tool) {

@@ -1,6 +1,7 @@
 // The window shell as a user meets it: the command line of the real program, the main window, tool
 // windows found by label, and the rule that only the program's own windows use window operations.
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <set>
@@ -68,6 +69,80 @@ TEST(CommandLine, VersionHelpAndRefusals) {
         EXPECT_TRUE(r.err.startsWith(c.msg)) << r.err.toStdString();
         EXPECT_EQ(r.err.count('\n'), 1) << "one line: " << r.err.toStdString();
     }
+}
+
+// `kesto --list`: every registered module of the product, release gate marks included.
+TEST(CommandLine, ListsEveryRegisteredModule) {
+    ProgramRun r = runKesto({"--list"});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines, (QStringList{"wind\t풍하중\t1.1.0\tscreen\tready", "frost\t동결심도\t1.0.0\tscreen\tready",
+                                  "snow\t설하중\t-\tplaceholder\tsoon", "seismic\t지진하중\t-\tplaceholder\tsoon",
+                                  "section\t단면성능\t0.1.0\ttool\tpreview"}));
+    EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
+    for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
+        ProgramRun b = runKesto(bad);
+        EXPECT_EQ(b.code, 1) << bad.join(' ').toStdString();
+        EXPECT_EQ(b.err.count('\n'), 1) << b.err.toStdString();
+    }
+    // The release gate still holds without preview.
+    EXPECT_TRUE(runKesto({"--tool", "section"}).err.startsWith("열 수 없는 도구입니다: section"));
+}
+
+// Preview offers what the release gate holds back, each card with its version badge; the setting in
+// the about box turns it on and off, and a module's project data survives it going off.
+TEST(WindowShell, PreviewOffersGatedModulesFromTheAboutBox) {
+    test::clearSettings();
+    Suite s(true);
+    test::ScreenProbe windProbe, beamProbe, columnProbe;
+    s.registerModule(test::screenModule("wind", "1.1.0", &windProbe));
+    s.registerModule(test::screenModule("beam", "0.1.0", &beamProbe));
+    s.registerModule(test::screenModule("column", "0.1.0", &columnProbe));
+    s.registerModule(test::toolModule("rebar", "0.1.0"));
+    EXPECT_EQ(std::string(Suite::statusName(*s.record("beam"))), "preview");
+    MainWindow w(s);
+    auto cards = [&] {
+        QStringList ids;
+        // A rebuild hides the old cards and deletes them later.
+        for (auto* card : w.host()->homeScreen()->findChildren<ModuleCard*>())
+            if (card->isVisibleTo(w.host()->homeScreen())) ids << card->property("moduleId").toString();
+        ids.sort();
+        return ids;
+    };
+    EXPECT_EQ(cards(), QStringList{"wind"});
+    for (auto* b : w.host()->homeScreen()->findChildren<QLabel*>("verbadge")) EXPECT_FALSE(b->isVisibleTo(w.host()->homeScreen()));
+
+    w.host()->showAbout();
+    auto* box = w.host()->modal().box()->findChild<QCheckBox*>("about-preview");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "개발 중 모듈 표시");
+    EXPECT_FALSE(box->isChecked());
+    box->click();
+    EXPECT_TRUE(storedPreview());
+    EXPECT_TRUE(s.preview());
+    EXPECT_EQ(cards(), (QStringList{"beam", "column", "rebar", "wind"}));
+    QStringList badges;
+    for (auto* b : w.host()->homeScreen()->findChildren<QLabel*>("verbadge"))
+        if (b->isVisibleTo(w.host()->homeScreen())) badges << b->text() + (b->property("preview").toBool() ? "*" : "");
+    badges.sort();
+    EXPECT_EQ(badges, (QStringList{"v0.1.0*", "v0.1.0*", "v0.1.0*", "v1.1.0"}));
+    EXPECT_EQ(std::string(Suite::statusName(*s.record("beam"))), "preview");
+    w.host()->modal().closeModal();
+
+    // Preview going off leaves an open preview module for the home screen, and a project's data for
+    // a held-back module stays in the project.
+    const Json columnEntry = {{"version", "0.1.0"}, {"data", {{"h", 600}}}};
+    s.pending()["column"] = columnEntry;
+    s.open("beam");
+    ASSERT_EQ(s.active()->id, "beam");
+    w.host()->showAbout();
+    w.host()->modal().box()->findChild<QCheckBox*>("about-preview")->click();
+    EXPECT_FALSE(storedPreview());
+    EXPECT_EQ(s.view(), View::Home);
+    EXPECT_EQ(s.active(), nullptr);
+    EXPECT_EQ(cards(), QStringList{"wind"});
+    EXPECT_EQ(s.projModsDoc()["column"], columnEntry);
+    w.host()->modal().closeModal();
 }
 
 TEST(WindowShell, MainWindowIdentityAndSizes) {

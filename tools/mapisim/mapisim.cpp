@@ -95,7 +95,7 @@ Reply notFound() { return error(404, "404 Not Found"); }
 Reply emptyMessage() { return json(200, Json{{"message", ""}}); }
 
 struct Fault {
-    std::string kind;  // refuseKey offline html500 stall truncate rejectWrite unitsAfterRead
+    std::string kind;  // refuseKey offline html500 deep stall truncate rejectWrite unitsAfterRead
     int times = -1;    // -1: until cleared
     int ms = 0;
     std::string key;   // rejectWrite: the keyword; empty = any
@@ -219,6 +219,9 @@ private:
                     reply = error(404, "client does not exist");
                 } else if (take("html500")) {
                     reply = Reply{500, "<html><body><h1>500 Internal Server Error</h1></body></html>", "text/html"};
+                } else if (take("deep")) {
+                    // A hostile answer: 50,000 nested arrays in 100 KB.
+                    reply = Reply{200, "{\"NODE\":" + std::string(50000, '[') + std::string(50000, ']') + "}", "application/json"};
                 } else {
                     reply = h(req);
                 }

@@ -1,5 +1,7 @@
 #include "core/fields/common.h"
 
+#include "base/jsonlimits.h"
+#include "core/fields/fields.h"
 #include "core/settingsstore.h"
 
 namespace kesto {
@@ -33,22 +35,30 @@ void Common::restore() {
     m_record = defaults();
     auto text = SettingsStore::instance().get(kKey);
     if (!text) return;
-    Json stored = Json::parse(text->toStdString(), nullptr, false);
+    Json stored = parseOutsideJson(text->toStdString());
     if (!stored.is_object()) return;
     for (const auto& [k, v] : stored.items())
         if (v.is_string() || v.is_number()) m_record[k] = v;
+    // A record written before texts were capped may hold megabytes; it shrinks on the next save.
+    fields::capToBoxes(m_record);
 }
 
 void Common::save() const {
     SettingsStore::instance().set(kKey, QString::fromStdString(m_record.dump()));
 }
 
-void Common::set(const std::string& key, const Json& value) { m_record[key] = value; }
+void Common::set(const std::string& key, const Json& value) {
+    Json one = Json::object();
+    one[key] = value;
+    fields::capToBoxes(one);
+    m_record[key] = std::move(one[key]);
+}
 
 void Common::replace(const Json& record) {
     m_record = defaults();
     if (record.is_object())
         for (const auto& [k, v] : record.items()) m_record[k] = v;
+    fields::capToBoxes(m_record);
 }
 
 QString Common::projName() const {

@@ -1,5 +1,6 @@
 #include "core/fields/fields.h"
 
+#include "core/state/statedoc.h"
 #include "data/windregions.h"
 
 namespace kesto::fields {
@@ -228,6 +229,21 @@ std::string objectParticle(const std::string& word) {
         }
     }
     return "를";
+}
+
+size_t boxLength(const std::string& slot) {
+    const Field* f = field(fldRef(slot).key);
+    return f && f->type == FieldType::Text && f->max > 0 ? static_cast<size_t>(f->max) : 0;
+}
+
+size_t capToBoxes(Json& record) {
+    if (!record.is_object()) return state::capTexts(record);
+    size_t n = 0;
+    for (auto& [slot, v] : record.items()) {
+        const size_t box = boxLength(slot);
+        n += state::capTexts(v, box ? box : state::kMaxTextChars);
+    }
+    return n;
 }
 
 }  // namespace kesto::fields

@@ -61,6 +61,12 @@ Json fldState(const Json& common);
 bool shown(const Field& f, const Json& state);
 std::vector<Option> optionsOf(const Field& f, const Json& state);
 
+// Cuts each text in a record of slots to the length its input box takes (사업명 60 characters …) and
+// every other text to the program's cap on texts; returns how many were cut.
+size_t capToBoxes(Json& record);
+// The length the slot's input box takes; 0 when the slot is no text field.
+size_t boxLength(const std::string& slot);
+
 // Whether a value counts as filled in the outlines.
 bool blank(const Json& v);
 

@@ -1,5 +1,7 @@
 #include "core/gen/genlink.h"
 
+#include "base/jsonlimits.h"
+
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -115,7 +117,15 @@ void GenLink::request(const Cfg& cfg, const QByteArray& method, const std::strin
             done(r);
             return;
         }
-        Json parsed = Json::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
+        const std::string_view text(raw.constData(), static_cast<size_t>(raw.size()));
+        if (!jsonDepthOk(text)) {
+            r.kind = Kind::Fail;
+            r.error = std::string("응답을 읽을 수 없습니다. ") + kJsonTooDeepMessage;
+            if (write) r.text = r.error;
+            done(r);
+            return;
+        }
+        Json parsed = parseOutsideJson(text);
         if (!parsed.is_discarded()) r.body = std::move(parsed);
         r.kind = classifyResponse(r.body, r.status);
         if (write) {

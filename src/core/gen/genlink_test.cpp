@@ -90,6 +90,12 @@ TEST_F(Gen, AnswerClassesFromTheSimulator) {
     EXPECT_EQ(kindName(html.kind), "none");
     sim.fault({{"fault", "refuseKey"}, {"times", 1}});
     EXPECT_EQ(kindName(get("/db/NODE").kind), "auth");
+    // An answer nested past the limit is refused before it is kept, with the reason.
+    sim.fault({{"fault", "deep"}, {"times", 1}});
+    CallResult deep = get("/db/NODE");
+    EXPECT_EQ(kindName(deep.kind), "fail");
+    EXPECT_FALSE(deep.body);
+    EXPECT_NE(deep.error.find("응답을 읽을 수 없습니다"), std::string::npos);
     // A body cut short is never taken for data.
     sim.fault({{"fault", "truncate"}, {"times", 1}});
     CallResult cut = get("/db/NODE");

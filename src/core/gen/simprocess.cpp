@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
+#include "base/jsonlimits.h"
 #include "core/testsupport/testpaths.h"
 
 namespace kesto::gen::test {
@@ -49,7 +50,7 @@ Json SimProcess::control(const QByteArray& method, const QString& path, const Js
     if (!reply->isFinished()) loop.exec();
     const QByteArray raw = reply->readAll();
     reply->deleteLater();
-    Json j = Json::parse(raw.constBegin(), raw.constEnd(), nullptr, false);
+    Json j = parseOutsideJson(std::string_view(raw.constData(), static_cast<size_t>(raw.size())));
     return j.is_discarded() ? Json() : j;
 }
 

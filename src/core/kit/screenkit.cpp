@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "base/jsonlimits.h"
 #include "core/appidentity.h"
 #include "core/moduleroot.h"
 #include "core/report/model/svgsymbols.h"
@@ -257,7 +258,7 @@ KitModule::~KitModule() = default;
 
 void KitModule::start() {
     Json stored;
-    if (auto text = SettingsStore::instance().get(m_key)) stored = Json::parse(utf8(*text), nullptr, false);
+    if (auto text = SettingsStore::instance().get(m_key)) stored = parseOutsideJson(utf8(*text));
     // An unreadable record leaves the defaults.
     if (!stored.is_object()) stored = Json::object();
     if (stored.contains("ver") && stored["ver"].is_number_integer() && stored["ver"].get<int>() != m_schema.ver) {

@@ -1,5 +1,7 @@
 #include "core/state/statedoc.h"
 
+#include "base/jsonlimits.h"
+
 
 namespace kesto::state {
 
@@ -114,6 +116,11 @@ Parsed parseObject(std::string_view text) {
         p.message = "UTF-8 텍스트가 아닙니다.";
         return p;
     }
+    if (!jsonDepthOk(text)) {
+        p.kind = Parsed::Kind::Unreadable;
+        p.message = kJsonTooDeepMessage;
+        return p;
+    }
     try {
         p.doc = Json::parse(text.begin(), text.end());
     } catch (const Json::parse_error& e) {
@@ -127,7 +134,22 @@ Parsed parseObject(std::string_view text) {
         return p;
     }
     p.kind = p.doc.is_object() ? Parsed::Kind::Ok : Parsed::Kind::NotOurs;
-    if (p.kind != Parsed::Kind::Ok) p.doc = Json();
+    if (p.kind != Parsed::Kind::Ok) {
+        p.doc = Json();
+        return p;
+    }
+    if (auto schema = p.doc.find("schema"); schema != p.doc.end() && *schema == kSchema) {
+        if (auto mods = p.doc.find("modules"); mods != p.doc.end() && mods->is_object()) {
+            std::string problem = modulesProblem(*mods);
+            if (!problem.empty()) {
+                p.kind = Parsed::Kind::Unreadable;
+                p.message = problem;
+                p.doc = Json();
+                return p;
+            }
+        }
+    }
+    p.shortened = capTexts(p.doc);
     return p;
 }
 
@@ -188,28 +210,64 @@ bool commonValuesOk(const Json& common) {
     return true;
 }
 
-bool modulesOk(const Json& modules) {
+}  // namespace
+
+std::string modulesProblem(const Json& modules) {
     for (const auto& [id, entry] : modules.items()) {
-        if (!entry.is_object()) return false;
+        const std::string where = "modules." + id;
+        if (!entry.is_object()) return "모듈 「" + id + "」의 항목(" + where + ")이 객체가 아닙니다.";
         auto d = entry.find("data");
-        if (d == entry.end() || !d->is_object()) return false;
+        if (d == entry.end()) return "모듈 「" + id + "」의 항목에 입력값(" + where + ".data)이 없습니다.";
+        if (!d->is_object()) return "모듈 「" + id + "」의 입력값(" + where + ".data)이 객체가 아닙니다.";
         auto v = entry.find("version");
-        if (v != entry.end() && !v->is_string()) return false;
+        if (v != entry.end() && !v->is_string()) return "모듈 「" + id + "」의 버전(" + where + ".version)이 글이 아닙니다.";
     }
-    return true;
+    return {};
 }
 
-}  // namespace
+std::string cutChars(std::string_view text, size_t maxChars) {
+    size_t chars = 0, i = 0;
+    while (i < text.size() && chars < maxChars) {
+        ++i;
+        // Continuation bytes belong to the character before them.
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        ++chars;
+    }
+    return std::string(text.substr(0, i));
+}
+
+size_t capTexts(Json& value, size_t maxChars) {
+    size_t n = 0;
+    if (value.is_string()) {
+        const std::string& s = value.get_ref<const std::string&>();
+        // Bytes bound characters from above: only a text of more bytes can hold too many characters.
+        if (s.size() > maxChars) {
+            std::string cut = cutChars(s, maxChars);
+            if (cut.size() < s.size()) {
+                value = std::move(cut);
+                ++n;
+            }
+        }
+    } else if (value.is_structured()) {
+        for (auto& v : value) n += capTexts(v, maxChars);
+    }
+    return n;
+}
 
 ProjectFile parseProjectFile(std::string_view text) {
     ProjectFile out;
+    if (!jsonDepthOk(text)) {
+        out.error = kJsonTooDeepMessage;
+        return out;
+    }
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (!j.is_object()) return out;
     auto c = j.find("common");
     if (c == j.end() || !c->is_object() || !commonValuesOk(*c)) return out;
     Json modules = Json::object();
     if (auto m = j.find("modules"); m != j.end() && m->is_object()) {
-        if (!modulesOk(*m)) return out;
+        out.error = modulesProblem(*m);
+        if (!out.error.empty()) return out;
         modules = *m;
     }
     std::string name;
@@ -221,6 +279,8 @@ ProjectFile parseProjectFile(std::string_view text) {
     out.name = trim(name);
     out.common = *c;
     out.modules = modules;
+    out.shortened = capTexts(out.common) + capTexts(out.modules);
+    out.name = cutChars(out.name, kMaxTextChars);
     return out;
 }
 

@@ -12,6 +12,9 @@ inline constexpr const char* kSchema = "calc-state";
 inline constexpr const char* kMarker = "CALC-STATE";
 // Files larger than this are refused before they are read.
 inline constexpr size_t kMaxFileBytes = 20u * 1024u * 1024u;
+// No input box takes more; a longer text read from outside is cut to this many characters, so one
+// pasted blob cannot swell the settings store that is rewritten on every keystroke.
+inline constexpr size_t kMaxTextChars = 10000;
 
 // The nine common keys, in their fixed order.
 const std::vector<std::string>& commonKeys();
@@ -36,17 +39,32 @@ Json flatFromDoc(const Json& doc, const std::string& moduleId);
 
 struct Parsed {
     enum class Kind { Ok, NotOurs, Unreadable } kind = Kind::NotOurs;
-    Json doc;             // Ok: the object found
-    std::string message;  // Unreadable: what the parser said
+    Json doc;               // Ok: the object found, its texts cut to kMaxTextChars
+    std::string message;    // Unreadable: what the parser said
+    size_t shortened = 0;   // Ok: how many texts were cut
 };
 // A state file's text: a JSON document, or any text with a state line (older markers included).
+// Nesting deeper than kMaxJsonDepth, and a state document with a module entry that is not an object
+// of `version` and `data`, are unreadable.
 Parsed parseStateText(std::string_view text);
+
+// Why a state document's or project's `modules` record cannot be used, naming the module and the
+// entry; empty when every entry is an object with an object `data` and a text `version` (if any).
+std::string modulesProblem(const Json& modules);
+
+// Cuts every text in the value (keys aside) to at most maxChars characters, never inside a UTF-8
+// sequence; returns how many were cut.
+size_t capTexts(Json& value, size_t maxChars = kMaxTextChars);
+// The text cut to at most maxChars characters.
+std::string cutChars(std::string_view text, size_t maxChars);
 
 bool validUtf8(std::string_view text);
 
 // Project export files and state files both carry a common record; either can be imported.
 struct ProjectFile {
     bool ok = false;
+    std::string error;     // not ok: why the file cannot be read, when it is ours but broken
+    size_t shortened = 0;  // ok: texts cut to kMaxTextChars
     std::string name;
     Json common = Json::object();
     Json modules = Json::object();

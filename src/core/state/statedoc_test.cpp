@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/jsonlimits.h"
+
 using namespace kesto;
 using namespace kesto::state;
 
@@ -133,4 +135,79 @@ TEST(StateDoc, Utf8Validation) {
     EXPECT_TRUE(validUtf8("plain 한글 😀"));
     const char* bad[] = {"\xB0\xA1", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"};
     for (const char* b : bad) EXPECT_FALSE(validUtf8(b)) << b;
+}
+
+// A hostile file of nothing but brackets once crashed the program while it copied and wrote the
+// document back; every reader now refuses it before anything is kept.
+TEST(StateDoc, DeepNestingIsRefusedByEveryReader) {
+    const std::string deep = std::string(50000, '[') + std::string(50000, ']');
+    const std::string atLimit = std::string(kMaxJsonDepth - 1, '[') + std::string(kMaxJsonDepth - 1, ']');
+    const std::string docs[] = {
+        "{\"a\":" + deep + "}",
+        "*UNIT\n; CALC-STATE {\"a\":" + deep + "}\n",
+        "{\"a\":" + std::string(50000, '['),  // never closed
+    };
+    for (const auto& text : docs) {
+        Parsed p = parseStateText(text);
+        EXPECT_EQ(p.kind, Parsed::Kind::Unreadable);
+        EXPECT_EQ(p.message, kJsonTooDeepMessage);
+        EXPECT_TRUE(p.doc.is_null());
+    }
+    ProjectFile pf = parseProjectFile("{\"common\":{},\"modules\":{\"wind\":{\"data\":{\"x\":" + deep + "}}}}");
+    EXPECT_FALSE(pf.ok);
+    EXPECT_EQ(pf.error, kJsonTooDeepMessage);
+    // Depth the program itself could write still reads.
+    Parsed ok = parseStateText("{\"a\":" + atLimit + "}");
+    ASSERT_EQ(ok.kind, Parsed::Kind::Ok);
+    EXPECT_EQ(ok.doc["a"].dump(), atLimit);
+}
+
+// A module entry the module cannot take is refused with its name, never replaced by defaults.
+TEST(StateDoc, ModuleEntriesThatAreNotObjectsAreRefused) {
+    const std::string head = "{\"schema\":\"calc-state\",\"common\":{\"projName\":\"P\"},\"modules\":{\"wind\":";
+    struct Case {
+        std::string entry;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"{\"version\":\"1.1.0\",\"data\":[1,2]}", "모듈 「wind」의 입력값(modules.wind.data)이 객체가 아닙니다."},
+        {"{\"version\":\"1.1.0\",\"data\":\"B=3\"}", "모듈 「wind」의 입력값(modules.wind.data)이 객체가 아닙니다."},
+        {"{\"version\":\"1.1.0\"}", "모듈 「wind」의 항목에 입력값(modules.wind.data)이 없습니다."},
+        {"7", "모듈 「wind」의 항목(modules.wind)이 객체가 아닙니다."},
+        {"{\"version\":1,\"data\":{}}", "모듈 「wind」의 버전(modules.wind.version)이 글이 아닙니다."},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& text : {head + c.entry + "}}", "; CALC-STATE " + head + c.entry + "}}"}) {
+            Parsed p = parseStateText(text);
+            EXPECT_EQ(p.kind, Parsed::Kind::Unreadable) << text;
+            EXPECT_EQ(p.message, c.message) << text;
+        }
+        ProjectFile pf = parseProjectFile(head + c.entry + "}}");
+        EXPECT_FALSE(pf.ok);
+        EXPECT_EQ(pf.error, c.message);
+    }
+    // A legacy flat state has no module entries: a key named "modules" is just an input.
+    EXPECT_EQ(parseStateText("{\"modules\":{\"wind\":3}}").kind, Parsed::Kind::Ok);
+}
+
+// Texts longer than any input box are cut on reading, counted, and never inside a character.
+TEST(StateDoc, LongTextsAreCutOnReading) {
+    std::string korean;
+    for (size_t i = 0; i < kMaxTextChars + 5; ++i) korean += "가";
+    Json doc = buildDoc("wind", "1.1.0", Json{{"projName", std::string(3'000'000, 'x')}, {"note", korean}, {"list", {"short", korean}}},
+                        "2026-12-13T01:02:03", "1.4.2");
+    Parsed p = parseStateText(doc.dump());
+    ASSERT_EQ(p.kind, Parsed::Kind::Ok);
+    EXPECT_EQ(p.shortened, 3u);
+    EXPECT_EQ(p.doc["common"]["projName"], std::string(kMaxTextChars, 'x'));
+    EXPECT_EQ(p.doc["modules"]["wind"]["data"]["note"].get<std::string>().size(), kMaxTextChars * 3);
+    EXPECT_EQ(p.doc["modules"]["wind"]["data"]["list"][0], "short");
+    EXPECT_EQ(parseStateText(buildDoc("wind", "1.1.0", Json{{"note", "짧은 글"}}, "x", "1.4.2").dump()).shortened, 0u);
+
+    ProjectFile pf = parseProjectFile(buildProjectExport("P", Json{{"site", korean}}, Json::object(), "x", "1.4.2").dump());
+    ASSERT_TRUE(pf.ok);
+    EXPECT_EQ(pf.shortened, 1u);
+    EXPECT_TRUE(validUtf8(pf.common["site"].get<std::string>()));
+    EXPECT_EQ(cutChars("가나다", 2), "가나");
+    EXPECT_EQ(cutChars("ab", 5), "ab");
 }

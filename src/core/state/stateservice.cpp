@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <algorithm>
 
+#include "base/jsonlimits.h"
 #include "core/appidentity.h"
 #include "core/fields/common.h"
+#include "core/fields/fields.h"
 #include "core/files.h"
 #include "core/settingsstore.h"
 #include "core/state/statedoc.h"
@@ -35,7 +37,29 @@ QString fileBaseOf(const ModuleRecord* active) {
     return base.empty() ? QString(app::kName) : q(base);
 }
 
-StateService::StateService(Suite& suite, SuiteUi& ui, QObject* parent) : QObject(parent), m_suite(suite), m_ui(ui) {}
+StateService::StateService(Suite& suite, SuiteUi& ui, QObject* parent) : QObject(parent), m_suite(suite), m_ui(ui) {
+    // At start the screens show their own last inputs, not the current project's: its module data
+    // is kept aside so that saving the project writes it back instead of dropping it.
+    Json kept = Json::object();
+    const QString cur = current();
+    if (!cur.isEmpty()) {
+        const Json entry = projects()[cur.toStdString()];
+        if (auto m = entry.find("modules"); m != entry.end() && m->is_object())
+            for (const auto& [id, e] : m->items())
+                if (e.is_object()) kept[id] = e;
+    }
+    m_suite.kept() = std::move(kept);
+}
+
+QString shortenedMessage(size_t n) {
+    if (n == 0) return {};
+    return QStringLiteral("입력 칸보다 긴 글을 잘라 읽었습니다. 사업명·대지위치는 60자, 용도·파일 종류는 30자, 그 밖의 글은 %1자까지 남습니다.")
+        .arg(state::kMaxTextChars);
+}
+
+void StateService::noticeShortened(size_t n) {
+    if (n) m_ui.notice(QStringLiteral("긴 글을 줄였습니다"), shortenedMessage(n));
+}
 
 QString StateService::nowUtc() { return QDateTime::currentDateTimeUtc().toString("yyyy-MM-ddTHH:mm:ss"); }
 
@@ -67,6 +91,13 @@ void StateService::saveFile() {
 
 FileText readFileText(const QString& path, bool requireUtf8) {
     FileText out;
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        out.title = QStringLiteral("파일을 열 수 없습니다");
+        out.message = info.isDir() ? QStringLiteral("폴더입니다. 파일을 고르십시오.")
+                                   : QStringLiteral("보통 파일이 아닙니다 (이름 있는 파이프나 장치). 저장된 파일을 고르십시오.");
+        return out;
+    }
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
         out.title = QStringLiteral("파일을 읽을 수 없습니다");
@@ -112,6 +143,7 @@ StateFileRead readStateFile(const QString& path) {
     }
     out.ok = true;
     out.doc = std::move(p.doc);
+    out.shortened = p.shortened;
     return out;
 }
 
@@ -131,6 +163,7 @@ void StateService::openFile(const QString& path) {
         return;
     }
     Json flat = state::flatFromDoc(rd.doc, r->id);
+    const size_t shortened = rd.shortened + fields::capToBoxes(flat);
     try {
         api->setState(flat);
     } catch (...) {
@@ -147,6 +180,7 @@ void StateService::openFile(const QString& path) {
     }
     api->saved = true;
     emit changed();
+    noticeShortened(shortened);
 }
 
 // ---------------------------------------------------------------- projects
@@ -154,7 +188,7 @@ void StateService::openFile(const QString& path) {
 Json StateService::projects() const {
     auto text = SettingsStore::instance().get(kProjects);
     if (!text) return Json::object();
-    Json j = Json::parse(text->toStdString(), nullptr, false);
+    Json j = parseOutsideJson(text->toStdString());
     if (!j.is_object()) return Json::object();
     Json out = Json::object();
     for (const auto& [name, entry] : j.items())
@@ -227,16 +261,23 @@ void StateService::confirmSwitch(const std::string& name, std::function<void()> 
 void StateService::projApply(const Json& common, const std::string& name, const Json& modules) {
     COMMON().replace(common.is_object() ? common : Json::object());
     m_suite.pending() = Json::object();
+    // Entries no screen takes (a module this build does not offer, or one that refuses them) are
+    // kept, so the next save writes them back.
+    Json kept = Json::object();
+    if (modules.is_object())
+        for (const auto& [id, e] : modules.items())
+            if (e.is_object()) kept[id] = e;
     const Json nine = COMMON().nine();
     for (const auto& id : m_suite.order()) {
         const ModuleRecord* r = m_suite.record(id);
         if (!r || !r->ready() || r->isTool()) continue;
-        bool has = modules.is_object() && modules.contains(id) && modules[id].is_object();
+        bool has = kept.contains(id);
         if (ModuleApi* api = m_suite.apiOf(id)) {
             // A module that refuses the data keeps what it had.
             try {
                 if (has) {
                     api->setState(overlay(nine, modules[id].value("data", Json::object())));
+                    kept.erase(id);
                     api->calc();
                 } else if (m_suite.touched(id)) {
                     Json snap = Json::parse(m_suite.mountSnapshot(id).value_or("{}"), nullptr, false);
@@ -247,13 +288,17 @@ void StateService::projApply(const Json& common, const std::string& name, const 
             }
         } else if (has) {
             m_suite.pending()[id] = modules[id];
+            kept.erase(id);
         }
     }
+    m_suite.kept() = std::move(kept);
     COMMON().save();
-    if (name.empty())
+    // The name is the project name, so it is held to the same box.
+    const std::string shown = state::cutChars(name, fields::boxLength("projName"));
+    if (shown.empty())
         SettingsStore::instance().remove(kCurrent);
     else
-        SettingsStore::instance().set(kCurrent, q(name));
+        SettingsStore::instance().set(kCurrent, q(shown));
     m_ui.refreshHeader();
     emit changed();
 }
@@ -263,11 +308,24 @@ void StateService::projLoad(const QString& qname) {
     Json list = projects();
     if (!list.contains(name)) return;
     Json entry = list[name];
+    // A module entry no module can take would reset that module to its defaults: refuse the project.
+    if (auto m = entry.find("modules"); m != entry.end() && m->is_object()) {
+        const std::string problem = state::modulesProblem(*m);
+        if (!problem.empty()) {
+            m_ui.notice(QStringLiteral("프로젝트를 읽을 수 없습니다"), q(problem));
+            emit changed();  // the list returns to the current project
+            return;
+        }
+    }
     confirmSwitch(name, [this, entry, name] {
         Json mods = entry.value("modules", Json::object());
-        projApply(entry.value("common", Json::object()), name, mods);
+        Json common = entry.value("common", Json::object());
+        // A list written before texts were capped may still hold huge ones.
+        const size_t shortened = fields::capToBoxes(common) + state::capTexts(mods);
+        projApply(common, name, mods);
         int n = countOf(mods);
         m_ui.toast(n ? q(name) + QStringLiteral(". 개요와 모듈 입력 %1개를 불러왔습니다").arg(n) : q(name) + ". 개요를 불러왔습니다", false);
+        noticeShortened(shortened);
     });
 }
 
@@ -280,7 +338,10 @@ void StateService::projDrop(const QString& qname) {
                  list.erase(name);
                  if (!writeProjects(list)) return;
                  auto cur = SettingsStore::instance().get(kCurrent);
-                 if (cur && *cur == qname) SettingsStore::instance().remove(kCurrent);
+                 if (cur && *cur == qname) {
+                     SettingsStore::instance().remove(kCurrent);
+                     m_suite.kept() = Json::object();  // what the user deleted does not come back
+                 }
                  m_ui.toast(qname + ". 지웠습니다", false);
                  emit changed();
              });
@@ -304,15 +365,22 @@ void StateService::projImport(const QString& path) {
     auto text = readText(path, true);
     if (!text) return;
     state::ProjectFile pf = state::parseProjectFile(*text);
+    if (!pf.ok && !pf.error.empty()) {
+        m_ui.notice(QStringLiteral("파일을 읽을 수 없습니다"), q(pf.error));
+        return;
+    }
     if (!pf.ok) {
         m_ui.notice(QStringLiteral("파일을 열 수 없습니다"), QString(app::kName) + "가 저장한 프로젝트 파일(.kesto)이 아닙니다.");
         return;
     }
+    pf.shortened += fields::capToBoxes(pf.common);
+    pf.name = state::cutChars(pf.name, fields::boxLength("projName"));
     confirmSwitch(pf.name, [this, pf] {
         projApply(pf.common, pf.name, pf.modules);
         int n = countOf(pf.modules);
         QString shown = pf.name.empty() ? QStringLiteral("개요") : q(pf.name);
         m_ui.toast(n ? shown + QStringLiteral(". 개요와 모듈 입력 %1개를 가져왔습니다").arg(n) : shown + ". 가져왔습니다", false);
+        noticeShortened(pf.shortened);
     });
 }
 

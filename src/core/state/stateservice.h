@@ -19,8 +19,9 @@ struct ModuleRecord;
 // module's name and today's UTC date; made safe for file systems.
 QString fileBaseOf(const ModuleRecord* active);
 
-// A file's text read by the program's rules (size limit, UTF-8 where required); on failure the
-// notice to show instead.
+// A file's text read by the program's rules (regular files only, size limit, UTF-8 where required);
+// on failure the notice to show instead. A named pipe, a device or a folder is refused before it is
+// opened, since reading one would wait forever or never end.
 struct FileText {
     std::optional<std::string> text;
     QString title, message;
@@ -33,7 +34,11 @@ struct StateFileRead {
     bool ok = false;
     Json doc;
     QString title, message;
+    size_t shortened = 0;  // texts cut on reading (input box limits, the cap on texts)
 };
+// The one line telling the user that texts were cut on reading (n of them, counted per limit that
+// cut them); empty when n is 0.
+QString shortenedMessage(size_t n);
 StateFileRead readStateFile(const QString& path);
 
 class StateService : public QObject {
@@ -71,6 +76,7 @@ private:
     // The file's text when it can be read as the program's; otherwise a notice has been shown.
     std::optional<std::string> readText(const QString& path, bool requireUtf8);
     void confirmSwitch(const std::string& name, std::function<void()> go);
+    void noticeShortened(size_t n);
     bool writeProjects(const Json& list);
 
     Suite& m_suite;

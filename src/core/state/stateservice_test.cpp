@@ -10,6 +10,11 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
+#include "base/jsonlimits.h"
 #include "core/fields/common.h"
 #include "core/header.h"
 #include "core/hostview.h"
@@ -148,6 +153,13 @@ TEST_F(StateFiles, ForeignFilesChangeNothing) {
         {"cp949.json", "{\"projName\":\"\xB0\xA1\"}", "파일을 읽을 수 없습니다"},
         {"array.json", "[1,2,3]", "파일을 열 수 없습니다"},
         {"huge.json", QByteArray(21 * 1024 * 1024, ' '), "파일을 열 수 없습니다"},
+        // 50,000 levels in 100 KB once crashed the program, losing unsaved work.
+        {"deep.json", "{\"schema\":\"calc-state\",\"common\":{\"projName\":\"X\"},\"modules\":{\"wind\":{\"data\":" +
+                          QByteArray(50000, '[') + QByteArray(50000, ']') + "}}}",
+         "파일을 읽을 수 없습니다"},
+        // Once silently the module's defaults.
+        {"list.json", "{\"schema\":\"calc-state\",\"common\":{\"projName\":\"X\"},\"modules\":{\"wind\":{\"version\":\"1.1.0\",\"data\":[1]}}}",
+         "파일을 읽을 수 없습니다"},
     };
     for (const auto& c : cases) {
         svc().openFile(write(c.name, c.bytes));
@@ -158,6 +170,90 @@ TEST_F(StateFiles, ForeignFilesChangeNothing) {
     }
     svc().openFile(dl.path() + "/missing.json");
     EXPECT_EQ(noticeTitle(), "파일을 읽을 수 없습니다");
+    view->modal().dismiss();
+
+    svc().openFile(write("list.json", "{\"schema\":\"calc-state\",\"modules\":{\"wind\":{\"version\":\"1.1.0\",\"data\":\"B=3\"}}}"));
+    EXPECT_EQ(view->modal().box()->findChild<QLabel*>("modal-message")->text(), "모듈 「wind」의 입력값(modules.wind.data)이 객체가 아닙니다.");
+    view->modal().dismiss();
+
+    // Only regular files are opened: a folder, a device and a named pipe are refused at once.
+    QStringList special{dl.path()};
+#ifdef Q_OS_UNIX
+    const QString fifo = dl.path() + "/pipe.json";
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    special << fifo << "/dev/zero";
+#endif
+    for (const QString& path : special) {
+        svc().openFile(path);
+        EXPECT_EQ(noticeTitle(), "파일을 열 수 없습니다") << path.toStdString();
+        view->modal().dismiss();
+        svc().projImport(path);
+        EXPECT_EQ(noticeTitle(), "파일을 열 수 없습니다") << path.toStdString();
+        view->modal().dismiss();
+    }
+    EXPECT_EQ(wind.state, (Json{{"keep", 1}}));
+    EXPECT_EQ(COMMON().projName(), "그대로");
+}
+
+// Texts longer than their input box are cut on reading, with a notice: the project name of a file
+// once swelled the settings store to 18 MB, rewritten on every keystroke.
+TEST_F(StateFiles, LongTextsAreCutToTheirBoxes) {
+    suite.open("wind");
+    const std::string huge(3'000'000, 'x');
+    Json doc = state::buildDoc("wind", "1.1.0", Json{{"projName", huge}, {"note", huge}, {"B", 3}}, "2026-12-13T00:00:00", "1.4.2");
+    svc().openFile(write("long.json", QByteArray::fromStdString(doc.dump())));
+    EXPECT_EQ(noticeTitle(), "긴 글을 줄였습니다");
+    EXPECT_NE(view->modal().box()->findChild<QLabel*>("modal-message")->text().indexOf("사업명·대지위치는 60자"), -1);
+    view->modal().dismiss();
+    EXPECT_EQ(COMMON().projName(), QString(60, 'x'));
+    EXPECT_EQ(wind.state["projName"], std::string(60, 'x'));
+    EXPECT_EQ(wind.state["note"].get<std::string>().size(), state::kMaxTextChars);
+    EXPECT_EQ(wind.state["B"], 3);
+    EXPECT_LT(SettingsStore::instance().get("calc.common")->size(), 2000);
+
+    // A project file: brief texts to their boxes, the project's name to the name box.
+    Json exp = state::buildProjectExport(huge, Json{{"projName", huge}, {"site", huge}, {"useKind", huge}}, Json::object(), "x", "1.4.2");
+    svc().projImport(write("long.kesto", QByteArray::fromStdString(exp.dump())));
+    if (view->modal().box() && noticeTitle() == "프로젝트를 바꿉니다") answer(true);
+    EXPECT_EQ(noticeTitle(), "긴 글을 줄였습니다");
+    view->modal().dismiss();
+    EXPECT_EQ(COMMON().record()["site"], std::string(60, 'x'));
+    EXPECT_EQ(COMMON().record()["useKind"], std::string(30, 'x'));
+    EXPECT_EQ(SettingsStore::instance().get("kesto.project.cur")->size(), 60);
+
+    // A store written before the cap shrinks when it is read.
+    SettingsStore::instance().set("calc.common", QString::fromStdString(Json{{"projName", huge}}.dump()));
+    COMMON().restore();
+    EXPECT_EQ(COMMON().projName(), QString(60, 'x'));
+    // Typing is held to the box too, whatever reaches the record.
+    COMMON().set("projName", huge);
+    EXPECT_EQ(COMMON().projName().size(), 60);
+}
+
+// A deep or broken project file is refused as unreadable, with the reason, and changes nothing.
+TEST_F(StateFiles, UnreadableProjectFilesChangeNothing) {
+    COMMON().set("projName", "그대로");
+    const QByteArray files[] = {
+        "{\"common\":{\"projName\":\"X\"},\"modules\":{\"wind\":{\"data\":" + QByteArray(50000, '[') + QByteArray(50000, ']') + "}}}",
+        "{\"common\":{\"projName\":\"X\"},\"modules\":{\"wind\":{\"version\":\"1.1.0\",\"data\":7}}}",
+    };
+    const QString messages[] = {QString::fromUtf8(kJsonTooDeepMessage), "모듈 「wind」의 입력값(modules.wind.data)이 객체가 아닙니다."};
+    // The same entry in the saved list is refused when loaded.
+    Json bad = {{"savedAt", "x"}, {"common", {{"projName", "B"}}}, {"modules", {{"wind", {{"version", "1.1.0"}, {"data", 7}}}}}};
+    SettingsStore::instance().set("kesto.projects", QString::fromStdString(Json{{"B", bad}}.dump()));
+    svc().projLoad("B");
+    EXPECT_EQ(noticeTitle(), "프로젝트를 읽을 수 없습니다");
+    EXPECT_EQ(view->modal().box()->findChild<QLabel*>("modal-message")->text(), messages[1]);
+    view->modal().dismiss();
+    EXPECT_EQ(COMMON().projName(), "그대로");
+    for (int i = 0; i < 2; ++i) {
+        svc().projImport(write("p.kesto", files[i]));
+        EXPECT_EQ(noticeTitle(), "파일을 읽을 수 없습니다");
+        EXPECT_EQ(view->modal().box()->findChild<QLabel*>("modal-message")->text(), messages[i]);
+        view->modal().dismiss();
+        EXPECT_EQ(COMMON().projName(), "그대로");
+        QFile::remove(dl.path() + "/p.kesto");
+    }
 }
 
 TEST_F(StateFiles, FileBaseUsesModuleNameAndUtcDate) {
@@ -207,6 +303,45 @@ TEST_F(StateFiles, PendingDataIsWrittenBackUnchanged) {
     EXPECT_EQ(slab.state["t"], 210);
     EXPECT_EQ(slab.state["projName"], "동탄");
     EXPECT_TRUE(suite.touched("slab"));
+}
+
+// At start the current project is selected but its module data is nowhere on screen: saving it then
+// must write that data back byte for byte, not an empty module list (it once did).
+TEST_F(StateFiles, SavingRightAfterAStartKeepsTheProjectsModuleData) {
+    const std::string windEntry =
+        R"({"version":"1.1.0","data":{"B":31.5,"roof":"gable","levels":[3.5,7.25],"memo":"동측 \"A\" 면"}})";
+    Json modules = Json::object();
+    modules["wind"] = Json::parse(windEntry);
+    modules["beam"] = Json::parse(R"({"version":"0.1.0","data":{"b":400}})");  // a module this build does not offer
+    Json entry = {{"savedAt", "2026-01-01T00:00:00"}, {"suite", "1.4.2"}, {"common", {{"projName", "동탄"}}}, {"modules", modules}};
+    SettingsStore::instance().set("kesto.projects", QString::fromStdString(Json{{"동탄", entry}}.dump()));
+    SettingsStore::instance().set("kesto.project.cur", "동탄");
+    SettingsStore::instance().set("calc.common", QString::fromStdString(Json{{"projName", "동탄"}}.dump()));
+
+    // A fresh start: a new host over the same store; the screens show their own last inputs.
+    view.reset();
+    Suite fresh{false};
+    fresh.registerModule(inputsModule("wind", &wind));
+    fresh.registerModule(inputsModule("foot", &foot));
+    COMMON().restore();
+    auto host = std::make_unique<HostView>(fresh);
+    EXPECT_TRUE(fresh.hasInput("wind"));  // the card shows the project holds its input
+    host->state().projSave();
+    Json saved = host->state().projects()["동탄"]["modules"];
+    EXPECT_EQ(saved["wind"].dump(), windEntry);
+    EXPECT_EQ(saved["beam"]["data"]["b"], 400);
+    EXPECT_EQ(host->toaster().text(), "동탄. 개요와 모듈 입력 2개를 저장했습니다");
+
+    // Opening the module shows its own inputs; leaving them as they are keeps the project's.
+    fresh.open("wind");
+    host->state().projSave();
+    EXPECT_EQ(host->state().projects()["동탄"]["modules"]["wind"].dump(), windEntry);
+    // An edit is what the user saves.
+    wind.state = Json{{"B", 40}, {"roof", "mono"}};
+    host->state().projSave();
+    EXPECT_EQ(host->state().projects()["동탄"]["modules"]["wind"]["data"], (Json{{"roof", "mono"}}));
+    EXPECT_EQ(host->state().projects()["동탄"]["modules"]["beam"]["data"]["b"], 400);
+    host.reset();
 }
 
 // Switching away from edited modules asks first; declining changes nothing.

@@ -163,7 +163,7 @@ FrostTables loadStoredTables(const std::string& dir, std::vector<std::string>* p
         }
         std::ostringstream text;
         text << f.rdbuf();
-        const Json j = Json::parse(text.str(), nullptr, false);
+        const Json j = parseOutsideJson(text.str());
         TableCheck c = j.is_object() && j.contains("csv") && j["csv"].is_string() ? checkTableCsv(j["csv"].get<std::string>())
                                                                                    : TableCheck{};
         // A stored table is trusted only as far as it passes the same check as on import.

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/jsonlimits.h"
 #include "base/numfmt.h"
 #include "core/dialogs.h"
 #include "core/files.h"
@@ -740,7 +741,9 @@ void SectionTool::loadCart() {
     m_cart.clear();
     const auto v = SettingsStore::instance().get(CART_KEY);
     if (!v) return;
-    const QJsonDocument doc = QJsonDocument::fromJson(v->toUtf8());
+    const QByteArray bytes = v->toUtf8();
+    if (!jsonDepthOk(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) return;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes);
     if (!doc.isArray()) return;
     for (const auto& x : doc.array()) {
         const QString n = x.toString();

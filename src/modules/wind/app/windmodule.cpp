@@ -19,6 +19,7 @@
 #include <cmath>
 #include <memory>
 
+#include "base/jsonlimits.h"
 #include "base/numfmt.h"
 #include "core/dialogs.h"
 #include "core/moduleroot.h"
@@ -999,7 +1000,7 @@ ModuleRecord windRecord() {
         SettingsStore& store = SettingsStore::instance();
         // A first start begins from the full default record (load-case options, shear walls …).
         Json S = defaultState();
-        if (auto text = store.get(QString::fromLatin1(kSettingsKey))) S = Json::parse(text->toStdString(), nullptr, false);
+        if (auto text = store.get(QString::fromLatin1(kSettingsKey))) S = parseOutsideJson(text->toStdString());
         if (S.is_object()) {
             correctStored(S);
             store.set(QString::fromLatin1(kSettingsKey), QString::fromStdString(S.dump()));
