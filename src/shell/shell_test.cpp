@@ -80,6 +80,25 @@ TEST(WindowShell, MainWindowIdentityAndSizes) {
     EXPECT_EQ(w.minimumSize(), QSize(1100, 700));
 }
 
+// The first home screen of a run already shows the Gen connection bar above the module groups.
+TEST(WindowShell, FirstHomeScreenShowsTheGenBar) {
+    test::clearSettings();
+    Suite s(false);
+    s.registerModule(test::toolModule("calc", "1.0.0"));
+    MainWindow w(s);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(s.view(), View::Home);
+    HomeScreen* home = w.host()->homeScreen();
+    auto* bar = home->findChild<QWidget*>("genbar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->height(), 0);
+    auto* row = home->findChild<QWidget*>("grouprow");
+    ASSERT_NE(row, nullptr);
+    EXPECT_LT(bar->mapTo(home, QPoint(0, 0)).y(), row->mapTo(home, QPoint(0, 0)).y());
+}
+
 // A second request for the same tool focuses its window instead of opening another.
 TEST(WindowShell, ToolWindowsAreFoundByLabel) {
     test::clearSettings();
