@@ -131,7 +131,7 @@ void HostView::setupShortcuts() {
 }
 
 ModuleRoot* HostView::createRoot(const ModuleRecord& rec) {
-    auto* root = new ModuleRoot(QString::fromStdString(rec.id), m_moduleArea);
+    auto* root = new ModuleRoot(QString::fromStdString(rec.id), *m_modal, m_moduleArea);
     m_moduleArea->addWidget(root);
     return root;
 }
