@@ -53,13 +53,13 @@ int countPages(const QByteArray& pdf) {
     return n;
 }
 
-// The text of one page of a PDF file as a reader extracts it, without white space (the report font
-// keeps no word spaces in Qt's PDFs).
+// The text of one page of a PDF file as a reader extracts it, without white space or control
+// characters (the report font's word spaces come out of Qt's PDFs as control characters).
 QString pdfPageText(const QString& pdf, int page) {
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
     if (!p.waitForFinished(20000)) return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("\\s")));
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("[\\s\\p{C}]")));
 }
 
 // A screen module whose report is the small report above.
