@@ -112,6 +112,7 @@ HomeScreen::HomeScreen(Suite& suite, QWidget* parent) : QWidget(parent), m_suite
     m_brief->setFixedWidth(256);
     new QVBoxLayout(m_brief);
     m_brief->layout()->setContentsMargins(0, 0, 0, 0);
+    m_brief->hide();
     m_columns->addWidget(m_brief, 0, Qt::AlignTop);
 
     auto* middle = new QWidget(this);
@@ -122,6 +123,7 @@ HomeScreen::HomeScreen(Suite& suite, QWidget* parent) : QWidget(parent), m_suite
     m_gen->setObjectName("genslot");
     new QVBoxLayout(m_gen);
     m_gen->layout()->setContentsMargins(0, 0, 0, 14);
+    m_gen->hide();
     mid->addWidget(m_gen);
     m_groups = new QWidget(middle);
     m_groupsLayout = new QVBoxLayout(m_groups);
@@ -187,10 +189,18 @@ void HomeScreen::rebuild() {
         h->addLayout(grid, 1);
         m_groupsLayout->addWidget(rw);
     }
-    m_brief->setVisible(m_brief->layout()->count() > 0);
-    m_gen->setVisible(m_gen->layout()->count() > 0);
     relayout();
 }
+
+void HomeScreen::place(QWidget* slot, QWidget* w) {
+    w->setParent(slot);
+    slot->layout()->addWidget(w);
+    slot->show();
+}
+
+void HomeScreen::setBrief(QWidget* brief) { place(m_brief, brief); }
+
+void HomeScreen::setGenBar(QWidget* bar) { place(m_gen, bar); }
 
 void HomeScreen::relayout() {
     QWidget* win = window();

@@ -37,9 +37,10 @@ public:
     HomeScreen(Suite& suite, QWidget* parent = nullptr);
     void rebuild();
 
-    // Places kept for the project brief and the Gen connection bar; hidden while empty.
-    QWidget* briefSlot() const { return m_brief; }
-    QWidget* genSlot() const { return m_gen; }
+    // The project brief and the Gen connection bar, placed by the window that owns them; each place
+    // stays hidden until it holds its widget.
+    void setBrief(QWidget* brief);
+    void setGenBar(QWidget* bar);
 
 signals:
     void noticeClicked();
@@ -49,6 +50,7 @@ protected:
 
 private:
     void relayout();
+    static void place(QWidget* slot, QWidget* w);
     Suite& m_suite;
     QBoxLayout* m_columns;
     QWidget* m_brief;

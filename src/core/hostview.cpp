@@ -69,8 +69,8 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
     m_toast = new Toast(this);
     connect(m_report, &ReportView::message, this, [this](const QString& text, bool error) { m_toast->show(text, error); });
     m_state = new StateService(suite, *this, this);
-    m_brief = new BriefPanel(suite, *m_state, *m_modal, m_home->briefSlot());
-    m_home->briefSlot()->layout()->addWidget(m_brief);
+    m_brief = new BriefPanel(suite, *m_state, *m_modal);
+    m_home->setBrief(m_brief);
     connect(m_brief, &BriefPanel::projNameChanged, this, [this] { m_header->refresh(); });
 
     connect(m_header, &HeaderBar::homeClicked, this, [this] { m_suite.home(); });
@@ -137,7 +137,7 @@ void HostView::setupShortcuts() {
 }
 
 ModuleRoot* HostView::createRoot(const ModuleRecord& rec) {
-    auto* root = new ModuleRoot(QString::fromStdString(rec.id), m_moduleArea);
+    auto* root = new ModuleRoot(QString::fromStdString(rec.id), *m_modal, m_moduleArea);
     m_moduleArea->addWidget(root);
     return root;
 }

@@ -123,7 +123,8 @@ struct ModuleRecord {
     bool noSummary = false;
     std::optional<CardIcon> icon;
 
-    // Screen modules: build the screen inside the root and return the api.
+    // Screen modules: build the screen inside the root and return the api. The root carries the
+    // host's dialog layer (ModuleRoot::dialogs), where the module opens its boxes.
     std::function<std::unique_ptr<ModuleApi>(ModuleRoot& root)> mount;
     // Tool modules: open the module's own box in the given host (a floating box in the main window,
     // or the whole of a tool window).

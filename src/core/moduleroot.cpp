@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QScrollArea>
 
+#include "core/dialogs.h"
 #include "core/settingsstore.h"
 
 namespace kesto {
@@ -32,7 +33,13 @@ int storedPanelWidth() {
     return ok && w >= kPanelMin && w <= kPanelMax ? w : kPanelDefault;
 }
 
-ModuleRoot::ModuleRoot(const QString& id, QWidget* parent) : QWidget(parent) {
+ModuleRoot::ModuleRoot(const QString& id, ModalHost& dialogs, QWidget* parent) : QWidget(parent), m_dialogs(&dialogs) {
+    build(id);
+}
+
+ModuleRoot::ModuleRoot(const QString& id) : QWidget(nullptr), m_dialogs(new ModalHost(this)) { build(id); }
+
+void ModuleRoot::build(const QString& id) {
     setObjectName("mroot-" + id);
     m_output = new QWidget;
     m_output->setObjectName("outputarea");

@@ -8,6 +8,8 @@ class QBoxLayout;
 
 namespace kesto {
 
+class ModalHost;
+
 inline constexpr int kPanelDefault = 372;
 inline constexpr int kPanelMin = 350;
 inline constexpr int kPanelMax = 640;
@@ -21,7 +23,14 @@ int storedPanelWidth();
 class ModuleRoot : public QWidget {
     Q_OBJECT
 public:
-    explicit ModuleRoot(const QString& id, QWidget* parent = nullptr);
+    // A root inside a host: the module's boxes open in the host's dialog layer, over the whole window
+    // and in its theme, one box at a time with the host's own.
+    ModuleRoot(const QString& id, ModalHost& dialogs, QWidget* parent);
+    // A root that is a window of its own (no host): its boxes open over it.
+    explicit ModuleRoot(const QString& id);
+
+    // The dialog layer the module opens its boxes in; modules never look for one themselves.
+    ModalHost& dialogs() const { return *m_dialogs; }
 
     QWidget* inputPanel() const { return m_panel; }
     QWidget* outputArea() const { return m_output; }
@@ -38,7 +47,9 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
+    void build(const QString& id);
     void applyLayout();
+    ModalHost* m_dialogs;
     QWidget* m_panel;
     QWidget* m_output;
     QScrollArea* m_outputScroll;

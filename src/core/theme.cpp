@@ -20,7 +20,7 @@ QString themeStyleSheet(Theme t) {
     QString s = QStringLiteral(R"(
 QWidget#host, QWidget#home, QWidget#modulearea, QScrollArea#homescroll > QWidget > QWidget { background: %1; color: %4; }
 QWidget#header { background: %8; border-bottom: 1px solid %6; }
-QLabel { color: %4; }
+QLabel, QCheckBox, QRadioButton { color: %4; }
 QLabel#brand { font-weight: 800; font-size: 17px; }
 QLabel#headname { font-weight: 700; font-size: 15px; }
 QLabel#subline, QLabel.muted, QLabel#rowlabel, QLabel#cardsub { color: %5; }

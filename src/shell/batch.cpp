@@ -40,7 +40,7 @@ class BatchUi : public SuiteUi {
 public:
     BatchUi() : m_window(std::make_unique<QWidget>()), m_modal(std::make_unique<ModalHost>(m_window.get())) {}
     ModuleRoot* createRoot(const ModuleRecord& rec) override {
-        m_roots.push_back(std::make_unique<ModuleRoot>(QString::fromStdString(rec.id)));
+        m_roots.push_back(std::make_unique<ModuleRoot>(QString::fromStdString(rec.id), *m_modal, nullptr));
         // Laid out at a desktop size, so whatever a module measures on its screen is as on a desk.
         m_roots.back()->resize(1400, 900);
         return m_roots.back().get();

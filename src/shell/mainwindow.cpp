@@ -22,7 +22,7 @@ MainWindow::MainWindow(Suite& suite) {
     v->setContentsMargins(0, 0, 0, 0);
     m_host = new HostView(suite, this);
     v->addWidget(m_host);
-    m_host->homeScreen()->genSlot()->layout()->addWidget(gen::makeHomeGenBar());
+    m_host->homeScreen()->setGenBar(gen::makeHomeGenBar());
     m_host->setToolWindowOpener([this](const ModuleRecord& rec) {
         auto ops = WindowOps::forWindow(this);
         return ops && ops->openTool(rec);

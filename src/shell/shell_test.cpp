@@ -1,17 +1,27 @@
 // The window shell as a user meets it: the command line of the real program, the main window, tool
 // windows found by label, and the rule that only the program's own windows use window operations.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <set>
 #include <QProcess>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "core/dialogs.h"
+#include "core/fields/common.h"
 #include "core/homescreen.h"
 #include "core/hostview.h"
+#include "core/state/stateservice.h"
 #include "core/theme.h"
+#include "modules/modules.h"
 #include "core/testsupport/fakemodules.h"
 #include "shell/mainwindow.h"
 #include "shell/toolwindow.h"
@@ -155,6 +165,25 @@ TEST(WindowShell, MainWindowIdentityAndSizes) {
     EXPECT_EQ(w.minimumSize(), QSize(1100, 700));
 }
 
+// The first home screen of a run already shows the Gen connection bar above the module groups.
+TEST(WindowShell, FirstHomeScreenShowsTheGenBar) {
+    test::clearSettings();
+    Suite s(false);
+    s.registerModule(test::toolModule("calc", "1.0.0"));
+    MainWindow w(s);
+    w.show();
+    QApplication::processEvents();
+    ASSERT_EQ(s.view(), View::Home);
+    HomeScreen* home = w.host()->homeScreen();
+    auto* bar = home->findChild<QWidget*>("genbar");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_GT(bar->height(), 0);
+    auto* row = home->findChild<QWidget*>("grouprow");
+    ASSERT_NE(row, nullptr);
+    EXPECT_LT(bar->mapTo(home, QPoint(0, 0)).y(), row->mapTo(home, QPoint(0, 0)).y());
+}
+
 // A second request for the same tool focuses its window instead of opening another.
 TEST(WindowShell, ToolWindowsAreFoundByLabel) {
     test::clearSettings();
@@ -244,4 +273,97 @@ TEST(Screens, HomeScreenLaysOutCardsByWidth) {
         }
     }
     EXPECT_FALSE(w.host()->homeScreen()->findChildren<QLabel*>("pill").isEmpty());
+}
+
+namespace {
+
+// Push buttons whose label does not fit: laid out narrower than their own text and padding need.
+std::string clippedButtons(QWidget* window) {
+    QStringList out;
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty()) continue;
+        if (b->width() < b->sizeHint().width())
+            out << QStringLiteral("%1 \"%2\" %3 < %4").arg(b->objectName(), b->text()).arg(b->width()).arg(b->sizeHint().width());
+    }
+    return out.join("; ").toStdString();
+}
+
+// Pixels of a check box's label that stand out from the ground around it.
+int labelInk(QWidget* window, QCheckBox* box) {
+    const QImage img = window->grab().toImage();
+    QStyleOptionButton opt;
+    opt.initFrom(box);
+    opt.text = box->text();
+    const QRect text = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &opt, box);
+    const QRect r(box->mapTo(window, text.topLeft()), text.size());
+    const int ground = qGray(img.pixel(r.right(), r.top()));
+    int ink = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ink += std::abs(qGray(img.pixel(x, y)) - ground) > 90;
+    return ink;
+}
+
+}  // namespace
+
+// Every screen of the program at the smallest window, in both themes: no button is cut short of its
+// label, and the Gen bar's check box reads on either ground. With KESTO_SHOT_DIR set each screen is
+// also written as PNG for a look by eye.
+TEST(Screens, EveryScreenAtTheMinimumSize) {
+    test::clearSettings();
+    COMMON().restore();
+    Suite s(false);
+    registerModules(s);
+    MainWindow w(s);
+    w.resize(1100, 700);
+    w.show();
+    // A saved project, so the brief's project row carries all four buttons.
+    COMMON().set("projName", "시험 현장");
+    w.host()->state().projSave();
+    QApplication::processEvents();
+    ASSERT_NE(w.findChild<QAbstractButton*>("btn-proj-drop"), nullptr);
+
+    const QString dir = qEnvironmentVariable("KESTO_SHOT_DIR");
+    auto look = [&](const QString& name) {
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(clippedButtons(&w), "") << name.toStdString();
+        if (!dir.isEmpty()) w.grab().save(QStringLiteral("%1/%2.png").arg(dir, name));
+    };
+    for (Theme theme : {Theme::Light, Theme::Dark}) {
+        const QString t = theme == Theme::Dark ? "dark" : "light";
+        applyTheme(w.host(), theme);
+        s.home();
+        look("home-" + t);
+        // From 1120 px the brief is its narrow column beside the Gen bar and the groups.
+        w.resize(1500, 950);
+        w.findChild<QScrollArea*>("homescroll")->verticalScrollBar()->setValue(0);
+        look("home-wide-" + t);
+        auto* save = w.findChild<QCheckBox*>("gen-save");
+        ASSERT_NE(save, nullptr);
+        ASSERT_TRUE(save->isVisible());
+        EXPECT_GT(labelInk(&w, save), 40) << t.toStdString();
+        w.resize(1100, 700);
+
+        w.host()->showAbout();
+        look("about-" + t);
+        w.host()->modal().closeModal();
+
+        s.open("wind");
+        ASSERT_EQ(s.view(), View::Module);
+        look("wind-input-" + t);
+        s.api()->calc();
+        look("wind-result-" + t);
+        dynamic_cast<MgtSource*>(s.api())->mgt();
+        look("wind-export-" + t);
+        w.host()->modal().closeModal();
+        s.setView(View::Report);
+        ASSERT_EQ(s.view(), View::Report);
+        look("wind-report-" + t);
+        s.setView(View::Module);
+        s.api()->saved = true;
+        s.open("frost");
+        s.api()->calc();
+        look("frost-" + t);
+        s.api()->saved = true;
+    }
 }

@@ -180,21 +180,23 @@ void BriefPanel::buildProjectRow(QVBoxLayout* v) {
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(4);
-    auto mk = [&](const QString& text, const char* name, const QString& tip) {
+    auto mk = [&](QHBoxLayout* into, const QString& text, const char* name, const QString& tip) {
         auto* b = new QPushButton(text, m_body);
         b->setObjectName(name);
         b->setToolTip(tip);
-        buttons->addWidget(b);
+        into->addWidget(b);
         return b;
     };
-    auto* exp = mk(QStringLiteral("내보내기"), "btn-proj-export", QStringLiteral("개요와 입력된 모듈 값을 파일 하나(.kesto)로 내보냅니다"));
-    auto* imp = mk(QStringLiteral("가져오기"), "btn-proj-import", QStringLiteral("다른 PC 에서 내보낸 프로젝트 파일(.kesto)을 가져옵니다"));
+    // Four buttons do not fit the brief's width in one row: "지우기" stands beside the list it
+    // deletes from.
     if (!cur.isEmpty()) {
-        auto* del = mk(QStringLiteral("지우기"), "btn-proj-drop", QStringLiteral("저장된 프로젝트에서 지웁니다"));
+        auto* del = mk(row, QStringLiteral("지우기"), "btn-proj-drop", QStringLiteral("저장된 프로젝트에서 지웁니다"));
         connect(del, &QPushButton::clicked, this, [this, cur] { m_state.projDrop(cur); });
     }
+    auto* exp = mk(buttons, QStringLiteral("내보내기"), "btn-proj-export", QStringLiteral("개요와 입력된 모듈 값을 파일 하나(.kesto)로 내보냅니다"));
+    auto* imp = mk(buttons, QStringLiteral("가져오기"), "btn-proj-import", QStringLiteral("다른 PC 에서 내보낸 프로젝트 파일(.kesto)을 가져옵니다"));
     buttons->addStretch(1);
-    auto* save = mk(QStringLiteral("저장"), "btn-proj-save", QStringLiteral("사업명으로 개요와 입력된 모듈 값을 저장합니다"));
+    auto* save = mk(buttons, QStringLiteral("저장"), "btn-proj-save", QStringLiteral("사업명으로 개요와 입력된 모듈 값을 저장합니다"));
     connect(exp, &QPushButton::clicked, this, [this] { m_state.projExport(); });
     connect(imp, &QPushButton::clicked, this, [this] {
         QString path = QFileDialog::getOpenFileName(this, QStringLiteral("가져오기"), QString(),

@@ -115,7 +115,6 @@ GenBar::GenBar(GenConn& conn, QWidget* parent) : QWidget(parent), m_conn(conn) {
     label->setFont(f);
     auto* helpButton = new QPushButton(QStringLiteral("?"), this);
     helpButton->setObjectName("gen-help");
-    helpButton->setFixedWidth(24);
     m_help = new GenHelp(helpButton);
 
     m_key = new QLineEdit(this);

@@ -126,6 +126,31 @@ TEST(GenBarTest, RememberedKeyAndAStoreThatFails) {
     EXPECT_EQ(h.conn.key(), "K-1");
 }
 
+// With remembering off, typing a key touches the credential store only to remove an entry that is
+// there: without a store, or once the entry is gone, nothing is tried and nothing is said.
+TEST(GenBarTest, ForgettingRemovesOnlyAStoredKey) {
+    {
+        Home h(true);
+        EXPECT_FALSE(h.conn.save());
+        QTest::keyClicks(h.w<QLineEdit>("gen-key"), "K-2");
+        QTest::qWait(50);
+        EXPECT_EQ(h.store->removes, 0);
+        EXPECT_FALSE(h.visible("gen-note")) << h.w<QLabel>("gen-note")->text().toStdString();
+        EXPECT_EQ(h.conn.key(), "K-2");
+    }
+    Home h(false, QStringLiteral("REMEMBERED-KEY-2"));
+    h.w<QPushButton>("gen-change")->click();
+    h.w<QCheckBox>("gen-save")->click();
+    ASSERT_TRUE(waitFor([&] { return !h.store->entry; }));
+    EXPECT_EQ(h.store->removes, 1);
+    h.w<QLineEdit>("gen-key")->clear();
+    QTest::keyClicks(h.w<QLineEdit>("gen-key"), "K-3");
+    QTest::qWait(50);
+    EXPECT_EQ(h.store->removes, 1);
+    EXPECT_FALSE(h.store->entry);
+    EXPECT_FALSE(h.visible("gen-note"));
+}
+
 // The "?" popup opens on hover, closes 140 ms after the pointer left, toggles on click, and keeps
 // 10 px from the window edges, above the button when there is no room below.
 TEST(GenBarTest, HelpPopup) {

@@ -98,6 +98,7 @@ void GenConn::load() {
         // Whatever else happens, a key left in the plain settings store by an earlier version goes.
         const std::optional<QString> old = SettingsStore::instance().get(kOldSetting);
         if (old) SettingsStore::instance().remove(kOldSetting);
+        self->m_stored = ok && found;
         if (ok && found && !stored.trimmed().isEmpty()) {
             if (self->m_key.isEmpty()) self->m_key = stored;
             self->m_save = true;
@@ -135,19 +136,23 @@ void GenConn::persist() {
         m_storeDirty = true;
         return;
     }
+    const bool wanted = m_save && has();
+    // Nothing of ours in the store: nothing to remove, nothing to say.
+    if (!wanted && !m_stored) return;
     m_storing = true;
     m_storeDirty = false;
     QPointer<GenConn> self(this);
-    auto finish = [self](bool ok, QString error, bool wanted) {
+    auto finish = [self, wanted](bool ok, QString error) {
         if (!self) return;
         self->m_storing = false;
+        if (ok) self->m_stored = wanted;
         if (!ok && wanted) self->storeFailed(QStringLiteral("이 PC 에 기억할 수 없습니다"), error);
         else if (!ok) self->m_storeNote = QStringLiteral("이 PC 에 저장된 키를 지우지 못했습니다 (%1)").arg(error);
         if (self->m_storeDirty) self->persist();
         emit self->changed();
     };
-    if (m_save && has()) m_store->write(m_key.trimmed(), [finish](bool ok, QString e) { finish(ok, e, true); });
-    else m_store->remove([finish](bool ok, QString e) { finish(ok, e, false); });
+    if (wanted) m_store->write(m_key.trimmed(), [finish](bool ok, QString e) { finish(ok, e); });
+    else m_store->remove([finish](bool ok, QString e) { finish(ok, e); });
 }
 
 void GenConn::storeFailed(const QString& what, const QString& error) {

@@ -82,6 +82,9 @@ private:
     QString m_msg;
     QString m_storeNote;
     bool m_loaded = false;
+    // An entry of ours is in the credential store (found at start or written since): only then is
+    // there anything to remove.
+    bool m_stored = false;
     bool m_storing = false;
     bool m_storeDirty = false;
     unsigned m_checkGen = 0;

@@ -75,6 +75,7 @@ void MemoryKeyStore::write(const QString& key, std::function<void(bool, QString)
 void MemoryKeyStore::remove(std::function<void(bool, QString)> done) {
     auto s = m_s;
     QTimer::singleShot(1, [s, done] {
+        ++s->removes;
         if (s->broken) return done(false, QStringLiteral("No keychain service available"));
         s->entry.reset();
         done(true, QString());

@@ -39,6 +39,7 @@ public:
         bool broken = false;
         std::optional<QString> entry;
         int writes = 0;
+        int removes = 0;  // attempts, a broken store's included
     };
     explicit MemoryKeyStore(std::shared_ptr<Shared> s) : m_s(std::move(s)) {}
     void read(std::function<void(bool, bool, QString, QString)> done) override;

@@ -54,6 +54,15 @@ int countPages(const QByteArray& pdf) {
     return n;
 }
 
+// The text of one page of a PDF file as a reader extracts it, without white space or control
+// characters (the report font's word spaces come out of Qt's PDFs as control characters).
+QString pdfPageText(const QString& pdf, int page) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+    if (!p.waitForFinished(20000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput()).remove(QRegularExpression(QStringLiteral("[\\s\\p{C}]")));
+}
+
 // A screen module whose report is the small report above.
 class ReportingApi : public ModuleApi {
 public:
@@ -264,6 +273,26 @@ TEST_F(Report, SummaryMarkOnceAndNoSummaryModules) {
     EXPECT_TRUE(view2.reportView()->findChild<QPushButton*>("report-summary")->isHidden());
     EXPECT_EQ(view2.reportView()->kit()->mode(), ReportMode::Full);
     EXPECT_EQ(view2.reportView()->kit()->model().pages[0].blocks[0].subtitle, "건축물 풍하중");
+}
+
+// What the PDF's cover says: the subtitle as the module gave it, with " · 요약본" in a summary.
+TEST_F(Report, SummaryMarkIsPrintedOnTheCover) {
+    const struct {
+        ReportMode mode;
+        const char* cover;
+    } rows[] = {{ReportMode::Full, "건축물 풍하중"}, {ReportMode::Summary, "건축물 풍하중 · 요약본"}};
+    QTemporaryDir dir;
+    for (const auto& row : rows) {
+        ReportKit kit(row.mode, windInfo());
+        fill(kit, 30);
+        QString error;
+        const QString pdf = saveReportPdf(kit, dir.path(), "계산서.pdf", &error);
+        ASSERT_FALSE(pdf.isEmpty()) << error.toStdString();
+        const QString text = pdfPageText(pdf, 1);
+        ASSERT_TRUE(text.contains("풍하중계산서")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.cover).remove(' '))) << text.toStdString();
+        EXPECT_EQ(text.contains("요약본"), row.mode == ReportMode::Summary) << text.toStdString();
+    }
 }
 
 // "PNG" writes every page into the download folder under the file base.

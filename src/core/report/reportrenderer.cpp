@@ -146,8 +146,9 @@ ReportRenderer::~ReportRenderer() = default;
 
 double ReportRenderer::bodyWidth() { return mm(report::kBodyWidthMm); }
 
-QTextDocument& ReportRenderer::doc(std::uint64_t id, const QString& html, int defaultPx, double width) {
-    auto& slot = m_docs[id];
+QTextDocument& ReportRenderer::doc(const QString& html, int defaultPx, double width) {
+    if (width <= 0) width = bodyWidth();
+    auto& slot = m_docs[QStringLiteral("%1|%2|").arg(defaultPx).arg(width, 0, 'g', 17) + html];
     if (!slot) {
         slot = std::make_unique<QTextDocument>();
         QFont f(QString::fromLatin1(report::kTypeface));
@@ -158,17 +159,17 @@ QTextDocument& ReportRenderer::doc(std::uint64_t id, const QString& html, int de
         slot->setDocumentMargin(0);
         slot->setDefaultStyleSheet(QStringLiteral("p { margin: 0; } body { color: %1; }").arg(kInk));
         slot->setHtml(html);
-        slot->setTextWidth(width > 0 ? width : bodyWidth());
+        slot->setTextWidth(width);
     }
     return *slot;
 }
 
 QTextDocument& ReportRenderer::blockDoc(const Block& b) {
-    return doc(b.id, blockHtml(b), kBodyPx);
+    return doc(blockHtml(b), kBodyPx);
 }
 
 QTextDocument& ReportRenderer::itemDoc(const report::StepItem& it, bool dense) {
-    return doc(it.id, itemHtml(it), dense ? kDensePx : kBodyPx, bodyWidth() - 2 * kStepInset);
+    return doc(itemHtml(it), dense ? kDensePx : kBodyPx, bodyWidth() - 2 * kStepInset);
 }
 
 FigurePainter* ReportRenderer::svg(const Block& b) {

@@ -30,13 +30,15 @@ public:
     static double bodyWidth();
 
 private:
-    QTextDocument& doc(std::uint64_t id, const QString& html, int defaultPx, double width = 0);
+    QTextDocument& doc(const QString& html, int defaultPx, double width = 0);
     QTextDocument& blockDoc(const report::Block& b);
     QTextDocument& itemDoc(const report::StepItem& it, bool dense);
     FigurePainter* svg(const report::Block& b);
     void drawDoc(QPainter& p, QTextDocument& d, double x, double y);
 
-    std::unordered_map<std::uint64_t, std::unique_ptr<QTextDocument>> m_docs;
+    // By content: the paginator may change a block's text after it was first measured (the summary
+    // mark on the cover), and what is painted must be what is on the block now.
+    std::unordered_map<QString, std::unique_ptr<QTextDocument>> m_docs;
     std::unordered_map<std::uint64_t, std::unique_ptr<FigurePainter>> m_svgs;
     QImage m_mark;
 };

@@ -299,7 +299,8 @@ void StateService::projApply(const Json& common, const std::string& name, const 
         SettingsStore::instance().remove(kCurrent);
     else
         SettingsStore::instance().set(kCurrent, q(shown));
-    m_ui.refreshHeader();
+    // The header's project box, and the home cards' ✓ of the modules the project holds input for.
+    m_suite.refresh();
     emit changed();
 }
 

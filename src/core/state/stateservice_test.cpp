@@ -17,6 +17,7 @@
 #include "base/jsonlimits.h"
 #include "core/fields/common.h"
 #include "core/header.h"
+#include "core/homescreen.h"
 #include "core/hostview.h"
 #include "core/state/statedoc.h"
 #include "core/state/stateservice.h"
@@ -391,6 +392,36 @@ TEST_F(StateFiles, ExportAndImportOnACleanStore) {
     svc().projImport(write("x.kesto", "{\"common\": [1]}"));
     EXPECT_EQ(noticeTitle(), "파일을 열 수 없습니다");
     EXPECT_EQ(COMMON().projName(), "세종 청사");
+}
+
+// Loading or importing a project on the home screen marks the cards of the modules it holds input
+// for at once.
+TEST_F(StateFiles, HomeCardsShowTheProjectsModulesAtOnce) {
+    auto checked = [this] {
+        QStringList ids;
+        for (auto* card : view->homeScreen()->findChildren<ModuleCard*>())
+            if (card->findChild<QLabel*>("check")) ids << card->property("moduleId").toString();
+        return ids;
+    };
+    const Json slabData = {{"version", "1.0.0"}, {"data", {{"t", 210}}}};
+    const Json entry = {{"savedAt", "x"}, {"common", {{"projName", "동탄"}}}, {"modules", {{"slab", slabData}}}};
+    const QString file = write("동탄.kesto", QByteArray::fromStdString(Json{{"name", "동탄"}, {"common", entry["common"]},
+                                                                           {"modules", entry["modules"]}}.dump()));
+    const std::function<void()> ways[] = {
+        [&] {
+            SettingsStore::instance().set("kesto.projects", QString::fromStdString(Json{{"동탄", entry}}.dump()));
+            svc().projLoad("동탄");
+        },
+        [&] { svc().projImport(file); },
+    };
+    for (const auto& way : ways) {
+        suite.pending() = Json::object();
+        suite.home();
+        ASSERT_EQ(suite.view(), View::Home);
+        ASSERT_TRUE(checked().isEmpty());
+        way();
+        EXPECT_EQ(checked(), QStringList{"slab"});
+    }
 }
 
 TEST_F(StateFiles, BrokenProjectListCountsAsEmptyAndIsKept) {

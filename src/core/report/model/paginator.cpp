@@ -366,7 +366,13 @@ void numberPages(Report& r) {
 }
 
 void paginate(Report& r, const PaginateOptions& opt, const Measure& measure) {
-    if (opt.summary) summaryFilter(r, opt.summaryRe);
+    if (opt.summary) {
+        summaryFilter(r, opt.summaryRe);
+        // The cover's subtitle has just grown by the summary mark; its height is measured anew.
+        if (measure && !r.pages.empty())
+            for (Block& b : r.pages[0].blocks)
+                if (b.kind == Kind::Title) measure(b);
+    }
     reflow(r);
     overflowPass(r, measure);
     packingPass(r, opt.summary);

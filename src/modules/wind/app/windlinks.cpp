@@ -4,7 +4,6 @@
 
 #include "core/moduleroot.h"
 
-#include "core/dialogs.h"
 #ifdef KESTO_WIND_GENLINK
 #include "modules/wind/genlink/windgenlink.h"
 #endif
@@ -41,11 +40,7 @@ void WindModule::mgt() {
     hooks.state = [this] { return getState(); };
     hooks.saveMgt = [this](const Json& m) { saveMgtOptions(m); };
     hooks.toast = [this](const QString& text, bool error) { toast(text, error); };
-    // The window's own box host; a bare module window (tests, batch) gets one of its own.
-    QWidget* window = root().window();
-    auto* host = window->findChild<ModalHost*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!host) host = new ModalHost(window);
-    openWindExport(*host, m_run, hasResult(), std::move(hooks));
+    openWindExport(root().dialogs(), m_run, hasResult(), std::move(hooks));
 }
 #endif
 

@@ -26,6 +26,10 @@
 #include "modules/wind/app/windmodule.h"
 #include "modules/wind/prep/windcalc.h"
 #ifdef KESTO_WIND_EXPORT
+#include <QVBoxLayout>
+
+#include "core/dialogs.h"
+#include "core/hostview.h"
 #include "modules/wind/export/windexport.h"
 #endif
 
@@ -464,6 +468,46 @@ TEST_F(WindScreen, ExportWaitsForARun) {
     EXPECT_EQ(w->lastToast(), *refusal);
     w->calc();
     EXPECT_FALSE(exportRefusal(w->run(), w->hasResult()));
+}
+
+// In the program's window, where the host sits inside the main window, the export window opens in
+// the host's dialog layer: the theme's background, the screen behind it dimmed, no second layer.
+TEST_F(WindScreen, ExportOpensInTheHostsDialogLayer) {
+    Suite s(false);
+    s.registerModule(windRecord());
+    QWidget window;
+    auto* v = new QVBoxLayout(&window);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* host = new HostView(s, &window);
+    v->addWidget(host);
+    window.resize(1100, 700);
+    window.show();
+    s.open("wind");
+    auto* w = dynamic_cast<WindModule*>(s.api());
+    ASSERT_NE(w, nullptr);
+    w->calc();
+    ASSERT_TRUE(w->hasResult());
+    QApplication::processEvents();
+    const QImage before = window.grab().toImage();
+
+    w->mgt();
+    QApplication::processEvents();
+    QWidget* box = host->modal().box();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->parentWidget(), host);
+    EXPECT_EQ(window.findChildren<ModalHost*>().size(), 1);
+    auto* overlay = host->findChild<QWidget*>("modal-overlay");
+    ASSERT_NE(overlay, nullptr);
+    EXPECT_FALSE(overlay->property("floating").toBool());
+    EXPECT_EQ(overlay->geometry(), host->rect());
+
+    const QImage after = window.grab().toImage();
+    // The box's head, clear of its title and button, shows the light theme's panel white.
+    const QPoint inBox = box->mapTo(&window, QPoint(box->width() / 2, 4));
+    EXPECT_EQ(after.pixelColor(inBox), QColor(Qt::white));
+    const QPoint beside(8, window.height() - 8);
+    EXPECT_LT(qGray(after.pixel(beside)), qGray(before.pixel(beside)) - 20);
+    host->modal().closeModal();
 }
 #endif
 
