@@ -8,6 +8,8 @@
 #include <optional>
 #include <sstream>
 
+#include "base/jsonlimits.h"
+
 namespace kesto::frost {
 
 namespace {
