@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/report/model/svgsymbols.h"
+#include "core/report/model/symbols.h"
 #include "core/report/model/typeface.h"
 
 namespace kesto::figure {
@@ -22,20 +23,7 @@ std::string num(double v) {
     return s;
 }
 
-std::string esc(std::string_view s) {
-    std::string out;
-    out.reserve(s.size());
-    for (char c : s) {
-        switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += c;
-        }
-    }
-    return out;
-}
+std::string esc(std::string_view s) { return report::escapeHtml(std::string(s)); }
 
 double textWidth(std::string_view s, double size) {
     double w = 0;
