@@ -10,7 +10,6 @@
 #include <ostream>
 
 #include "base/json.h"
-#include "base/jsonlimits.h"
 #include "modules/frost/engine/frostcalc.h"
 
 namespace kesto::frost {
