@@ -51,4 +51,17 @@ bool requireNumber(const Json& obj, std::string_view field, std::ostream& err, d
     return true;
 }
 
+void unknownMembers(const Json& obj, std::initializer_list<std::string_view> known, const std::string& prefix,
+                    std::vector<Warning>& out) {
+    if (!obj.is_object()) return;
+    for (auto it = obj.begin(); it != obj.end(); ++it) {
+        bool ok = false;
+        for (auto k : known) ok = ok || it.key() == k;
+        if (!ok) {
+            const std::string path = prefix + it.key();
+            out.push_back({path, "알 수 없는 입력 '" + path + "' (철자를 확인할 것)"});
+        }
+    }
+}
+
 }  // namespace kesto

@@ -103,6 +103,8 @@ public:
         return it != obj.end() && !it->is_null();
     }
 
+    std::vector<Warning> unknown;  // misspelt members, collected while reading
+
 private:
     std::ostream& m_err;
     bool m_ok = true;
@@ -111,17 +113,20 @@ private:
 void readBeam(Reader& rd, const Json& in, Beam& beam) {
     const Json* b = rd.object(in, "beam", "beam", true);
     if (!b) return;
+    unknownMembers(*b, {"b", "h", "L", "cond", "zones"}, "beam.", rd.unknown);
     rd.number(*b, "b", "beam.b", true, beam.b);
     rd.number(*b, "h", "beam.h", true, beam.h);
     rd.number(*b, "L", "beam.L", false, beam.L);
     rd.text(*b, "cond", "beam.cond", false, beam.cond);
     const Json* zones = rd.object(*b, "zones", "beam.zones", false);
     if (!zones) return;
+    unknownMembers(*zones, {"I", "M", "J"}, "beam.zones.", rd.unknown);
     for (size_t i = 0; i < ZONES.size(); ++i) {
         const std::string k(ZONES[i]);
         const std::string path = "beam.zones." + k;
         const Json* z = rd.object(*zones, k, path, false);
         if (!z) continue;
+        unknownMembers(*z, {"Mpos", "Mneg", "V"}, path + ".", rd.unknown);
         rd.number(*z, "Mpos", path + ".Mpos", false, beam.zones[i].Mpos);
         rd.number(*z, "Mneg", path + ".Mneg", false, beam.zones[i].Mneg);
         rd.number(*z, "V", path + ".V", false, beam.zones[i].V);
@@ -131,6 +136,9 @@ void readBeam(Reader& rd, const Json& in, Beam& beam) {
 void readOptions(Reader& rd, const Json& in, Options& opt) {
     const Json* o = rd.object(in, "opt", "opt", true);
     if (!o) return;
+    unknownMembers(*o, {"fck", "fy", "fyt", "cover", "tie", "legs", "diaMin", "diaMax", "phi", "maxLayers", "lambda",
+                        "xi", "susL", "limit"},
+                   "opt.", rd.unknown);
     rd.number(*o, "fck", "opt.fck", true, opt.fck);
     rd.number(*o, "fy", "opt.fy", true, opt.fy);
     rd.optNumber(*o, "fyt", "opt.fyt", opt.fyt);
@@ -150,6 +158,7 @@ void readOptions(Reader& rd, const Json& in, Options& opt) {
             else
                 rd.fail("입력 'opt.phi'는 \"new\", \"exist\" 또는 {\"F\": …, \"V\": …} 이어야 합니다.");
         } else if (p.is_object()) {
+            unknownMembers(p, {"F", "V"}, "opt.phi.", rd.unknown);
             rd.number(p, "F", "opt.phi.F", false, opt.phi.F);
             rd.number(p, "V", "opt.phi.V", false, opt.phi.V);
         } else {
@@ -166,6 +175,7 @@ void readOptions(Reader& rd, const Json& in, Options& opt) {
 void readFixed(Reader& rd, const Json& in, Fixed& fix) {
     const Json* f = rd.object(in, "fix", "fix", true);
     if (!f) return;
+    unknownMembers(*f, {"dia", "tie", "legs", "sEnd", "sMid", "zones", "I", "M", "J"}, "fix.", rd.unknown);
     rd.text(*f, "dia", "fix.dia", true, fix.dia);
     if (rd.ok() && Reader::has(*f, "tie")) {
         std::string t;
@@ -178,16 +188,19 @@ void readFixed(Reader& rd, const Json& in, Fixed& fix) {
     // The zones may sit under "zones" or directly in the arrangement.
     const Json* zones = rd.object(*f, "zones", "fix.zones", false);
     std::string base = zones ? "fix.zones." : "fix.";
+    if (zones) unknownMembers(*zones, {"I", "M", "J"}, base, rd.unknown);
     if (!zones) zones = f;
     for (size_t i = 0; i < ZONES.size() && rd.ok(); ++i) {
         const std::string k(ZONES[i]);
         const Json* z = rd.object(*zones, k, base + k, false);
         if (!z) continue;
+        unknownMembers(*z, {"top", "bot"}, base + k + ".", rd.unknown);
         for (int t = 0; t < 2; ++t) {
             const std::string side = t == 0 ? "top" : "bot";
             const std::string path = base + k + "." + side;
             const Json* face = rd.object(*z, side, path, false);
             if (!face) continue;
+            unknownMembers(*face, {"n", "n1", "n2"}, path + ".", rd.unknown);
             FixedFace ff;
             rd.integer(*face, "n", path + ".n", true, ff.n);
             rd.optInteger(*face, "n1", path + ".n1", ff.n1);
@@ -198,15 +211,18 @@ void readFixed(Reader& rd, const Json& in, Fixed& fix) {
 }
 
 void readService(Reader& rd, const Json& svc, std::array<ZoneService, 3>& out) {
+    unknownMembers(svc, {"I", "M", "J"}, "service.", rd.unknown);
     for (size_t i = 0; i < ZONES.size(); ++i) {
         const std::string k(ZONES[i]);
         const Json* z = rd.object(svc, k, "service." + k, false);
         if (!z) continue;
+        unknownMembers(*z, {"D", "L"}, "service." + k + ".", rd.unknown);
         for (int c = 0; c < 2; ++c) {
             const std::string lc = c == 0 ? "D" : "L";
             const std::string path = "service." + k + "." + lc;
             const Json* m = rd.object(*z, lc, path, false);
             if (!m) continue;
+            unknownMembers(*m, {"pos", "neg"}, path + ".", rd.unknown);
             ServiceMoments& sm = c == 0 ? out[i].D : out[i].L;
             rd.number(*m, "pos", path + ".pos", false, sm.pos);
             rd.number(*m, "neg", path + ".neg", false, sm.neg);
@@ -239,6 +255,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (!readJsonInput(in, err, input)) return 1;
 
     Reader rd(err);
+    unknownMembers(input, {"beam", "opt", "fix", "service"}, "", rd.unknown);
     Beam beam;
     Options opt;
     Fixed fix;
@@ -253,6 +270,11 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (!rd.ok()) return 1;
 
     DesignResult r = verifying ? BeamEngine::verify(beam, fix, opt) : BeamEngine::design(beam, opt);
+    // A misspelt member left out an input the user meant: the run is incomplete.
+    if (!rd.unknown.empty()) {
+        r.warnings.insert(r.warnings.begin(), rd.unknown.begin(), rd.unknown.end());
+        r.status = Status::input;
+    }
     Json j = r.toJson();
     bool incomplete = r.status != Status::ok;
     if (service && r.status == Status::ok) {

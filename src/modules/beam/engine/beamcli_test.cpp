@@ -164,3 +164,20 @@ TEST(BeamCli, BadInput) {
         }
     }
 }
+
+// A misspelt member is named, not silently dropped: exit 2, status input, the path on stderr.
+TEST(BeamCli, UnknownMembersAreNamed) {
+    std::string in = kSection;
+    in.replace(in.find("\"L\": 6000"), 9, "\"Lbb\": 6000");
+    const auto r = runBeam(in + ", \"opts\": {}}");
+    EXPECT_EQ(r.rc, 2) << r.err;
+    const auto j = kesto::Json::parse(r.out);
+    EXPECT_EQ(j["status"], "input");
+    EXPECT_EQ(j["ok"], false);
+    for (const char* key : {"beam.Lbb", "opts"}) {
+        bool found = false;
+        for (const auto& w : j["warnings"]) found = found || w["key"] == key;
+        EXPECT_TRUE(found) << key << "\n" << r.out;
+        EXPECT_NE(r.err.find(std::string(key) + ": "), std::string::npos) << r.err;
+    }
+}

@@ -13,6 +13,7 @@ namespace {
 // member and returns false when the member is present but unusable (or missing and required).
 struct Reader {
     std::ostream& err;
+    std::vector<Warning> unknown;  // misspelt members, collected while reading
 
     const Json* member(const Json& obj, const std::string& name, const std::string& path, bool required) {
         auto it = obj.find(name);
@@ -73,6 +74,9 @@ struct Reader {
 };
 
 bool readOptions(Reader& rd, const Json& o, Options& opt) {
+    unknownMembers(o, {"fck", "fy", "cover", "tie", "diaMin", "diaMax", "rhoMin", "rhoMax", "squareSym", "slender", "k",
+                       "bdns", "ratioMax", "phi"},
+                   "opt.", rd.unknown);
     bool ok = rd.number(o, "fck", "opt.fck", true, opt.fck);
     ok = rd.number(o, "fy", "opt.fy", true, opt.fy) && ok;
     ok = rd.number(o, "cover", "opt.cover", true, opt.cover) && ok;
@@ -100,6 +104,7 @@ bool readOptions(Reader& rd, const Json& o, Options& opt) {
                 ok = false;
             }
         } else if (p->is_object()) {
+            unknownMembers(*p, {"C", "T"}, "opt.phi.", rd.unknown);
             ok = rd.number(*p, "C", "opt.phi.C", true, opt.phi.C) && ok;
             ok = rd.number(*p, "T", "opt.phi.T", true, opt.phi.T) && ok;
         } else {
@@ -111,6 +116,7 @@ bool readOptions(Reader& rd, const Json& o, Options& opt) {
 }
 
 bool readColumn(Reader& rd, const Json& c, bool needLu, Column& col) {
+    unknownMembers(c, {"B", "H", "lu", "cases"}, "col.", rd.unknown);
     bool ok = rd.number(c, "B", "col.B", true, col.B);
     ok = rd.number(c, "H", "col.H", true, col.H) && ok;
     ok = rd.number(c, "lu", "col.lu", needLu, col.lu) && ok;
@@ -128,6 +134,7 @@ bool readColumn(Reader& rd, const Json& c, bool needLu, Column& col) {
             ok = false;
             continue;
         }
+        unknownMembers(e, {"name", "end", "Pu", "Mxx", "Myy"}, p + ".", rd.unknown);
         LoadCase lc;
         ok = rd.text(e, "name", p + ".name", true, lc.name) && ok;
         ok = rd.text(e, "end", p + ".end", true, lc.end) && ok;
@@ -151,7 +158,8 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     Json doc;
     if (!readJsonInput(in, err, doc)) return 1;
-    Reader rd{err};
+    Reader rd{err, {}};
+    unknownMembers(doc, {"col", "opt", "lay"}, "", rd.unknown);
     const Json* c = rd.object(doc, "col", "col");
     const Json* o = rd.object(doc, "opt", "opt");
     if (!c || !o) return 1;
@@ -163,6 +171,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     if (verifyMode) {
         const Json* l = rd.object(doc, "lay", "lay");
         if (!l) return 1;
+        unknownMembers(*l, {"dia", "nB", "nH", "tie"}, "lay.", rd.unknown);
         ok = rd.text(*l, "dia", "lay.dia", true, lay.dia) && ok;
         ok = rd.integer(*l, "nB", "lay.nB", lay.nB) && ok;
         ok = rd.integer(*l, "nH", "lay.nH", lay.nH) && ok;
@@ -171,7 +180,12 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     }
     if (!ok) return 1;
 
-    const DesignResult r = verifyMode ? verify(col, lay, opt) : design(col, opt);
+    DesignResult r = verifyMode ? verify(col, lay, opt) : design(col, opt);
+    // A misspelt member left out an input the user meant: the run is incomplete.
+    if (!rd.unknown.empty()) {
+        r.warnings.insert(r.warnings.begin(), rd.unknown.begin(), rd.unknown.end());
+        r.status = Status::input;
+    }
     out << r.toJson().dump(2) << "\n";
     if (r.status != Status::ok) {
         for (const auto& w : r.warnings) err << w.key << ": " << w.message << "\n";

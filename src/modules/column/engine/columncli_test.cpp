@@ -118,3 +118,20 @@ TEST(ColumnCli, IncompleteInput) {
 }
 
 }  // namespace
+
+// A misspelt member is named, not silently dropped: exit 2, status input, the path on stderr.
+TEST(ColumnCli, UnknownMembersAreNamed) {
+    std::string in = kColumn;
+    in.replace(in.find("\"cover\": 40"), 11, "\"cover\": 40, \"Lbb\": 3");
+    in.replace(in.find("\"H\": 500"), 8, "\"H\": 500, \"Lu\": 3500");
+    const CliRun r = runEngine(in);
+    EXPECT_EQ(r.status, 2) << r.err;
+    const kesto::Json j = kesto::Json::parse(r.out);
+    EXPECT_EQ(j["status"], "input");
+    for (const char* key : {"opt.Lbb", "col.Lu"}) {
+        bool found = false;
+        for (const auto& w : j["warnings"]) found = found || w["key"] == key;
+        EXPECT_TRUE(found) << key << "\n" << r.out;
+        EXPECT_NE(r.err.find(std::string(key) + ": "), std::string::npos) << r.err;
+    }
+}

@@ -13,6 +13,7 @@ namespace {
 struct Reader {
     std::ostream& err;
     bool ok = true;
+    std::vector<Warning> unknown;  // misspelt members, collected while reading
 
     const Json* member(const Json& obj, const char* name, const std::string& path, bool required) {
         auto it = obj.find(name);
@@ -86,6 +87,7 @@ void readSection(Reader& rd, const Json& m, const std::string& path, Dims& d) {
         return;
     }
     const std::string p = path + ".section.";
+    unknownMembers(*s, {"H", "B", "tw", "tf", "r1", "W", "name"}, p, rd.unknown);
     rd.number(*s, "H", p + "H", true, d.H);
     rd.number(*s, "B", p + "B", true, d.B);
     rd.number(*s, "tw", p + "tw", true, d.tw);
@@ -100,6 +102,7 @@ void readMember(Reader& rd, const Json& m, const std::string& path, Member& mem)
         rd.fail("입력 '" + path + "'은(는) JSON 객체여야 합니다.");
         return;
     }
+    unknownMembers(m, {"name", "kind", "section", "Lx", "Ly", "Lb", "locked", "cases"}, path + ".", rd.unknown);
     rd.text(m, "name", path + ".name", false, mem.name);
     rd.text(m, "kind", path + ".kind", false, mem.kind);
     readSection(rd, m, path, mem.sec);
@@ -120,6 +123,7 @@ void readMember(Reader& rd, const Json& m, const std::string& path, Member& mem)
             rd.fail("입력 '" + p + "'은(는) JSON 객체여야 합니다.");
             continue;
         }
+        unknownMembers(e, {"name", "end", "P", "Mx", "My", "Vx", "Vy"}, p + ".", rd.unknown);
         ForceCase fc;
         rd.text(e, "name", p + ".name", false, fc.name);
         rd.text(e, "end", p + ".end", false, fc.end);
@@ -134,6 +138,7 @@ void readMember(Reader& rd, const Json& m, const std::string& path, Member& mem)
 
 void readOptions(Reader& rd, const Json* o, MemberOptions& opt) {
     if (!o) return;
+    unknownMembers(*o, {"grade", "Kx", "Ky", "Cb", "kinds"}, "opt.", rd.unknown);
     rd.text(*o, "grade", "opt.grade", false, opt.grade);
     rd.number(*o, "Kx", "opt.Kx", false, opt.Kx);
     rd.number(*o, "Ky", "opt.Ky", false, opt.Ky);
@@ -155,6 +160,7 @@ void readOptions(Reader& rd, const Json* o, MemberOptions& opt) {
 
 void readConstraints(Reader& rd, const Json* c, MemberConstraints& cons) {
     if (!c) return;
+    unknownMembers(*c, {"target", "keepI", "depth", "nPre", "retry"}, "cons.", rd.unknown);
     rd.number(*c, "target", "cons.target", false, cons.target);
     double keep = std::nan("");
     rd.number(*c, "keepI", "cons.keepI", false, keep);
@@ -181,6 +187,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         return 1;
     }
     Reader rd{err};
+    unknownMembers(doc, {"opt", "cons", "member", "members"}, "", rd.unknown);
     MemberOptions opt;
     MemberConstraints cons;
     readOptions(rd, rd.object(doc, "opt", "opt", false), opt);
@@ -219,10 +226,25 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         j["name"] = m.name;
         results.push_back(std::move(j));
     }
-    if (many)
-        out << Json{{"status", allOk ? "ok" : "input"}, {"members", results}}.dump(2) << "\n";
-    else
-        out << results.front().dump(2) << "\n";
+    // A misspelt member left out an input the user meant: the run is incomplete.
+    Json unknown = Json::array();
+    for (const auto& w : rd.unknown) {
+        unknown.push_back(Json{{"key", w.key}, {"message", w.message}});
+        err << w.key << ": " << w.message << "\n";
+    }
+    allOk = allOk && rd.unknown.empty();
+    if (many) {
+        Json top{{"status", allOk ? "ok" : "input"}, {"members", results}};
+        if (!rd.unknown.empty()) top["warnings"] = unknown;
+        out << top.dump(2) << "\n";
+    } else {
+        Json& one = results.front();
+        if (!rd.unknown.empty()) {
+            one["status"] = "input";
+            for (const auto& w : unknown) one["warnings"].push_back(w);
+        }
+        out << one.dump(2) << "\n";
+    }
     return allOk ? 0 : 2;
 }
 

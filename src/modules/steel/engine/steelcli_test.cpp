@@ -110,3 +110,17 @@ TEST(SteelCli, BadInput) {
         if (r.status == 2) EXPECT_EQ(kesto::Json::parse(c.out)["status"], "input");
     }
 }
+
+// A misspelt member is named, not silently dropped: exit 2, status input, the path on stderr.
+TEST(SteelCli, UnknownMembersAreNamed) {
+    std::string in = kMember;
+    in.replace(in.find("\"Lb\": 6000"), 10, "\"Lbb\": 6000");
+    const CliRun r = runEngine(in);
+    EXPECT_EQ(r.status, 2) << r.err;
+    const kesto::Json j = kesto::Json::parse(r.out);
+    EXPECT_EQ(j["status"], "input");
+    bool found = false;
+    for (const auto& w : j["warnings"]) found = found || w["key"] == "member.Lbb";
+    EXPECT_TRUE(found) << r.out;
+    EXPECT_NE(r.err.find("member.Lbb: "), std::string::npos) << r.err;
+}
