@@ -33,6 +33,10 @@ StressBlock stressBlock(double fck);
 inline double epsY(double fy) { return fy / ES; }
 // Tension-controlled strain limit: 0.005 up to fy 400 MPa, else 2.5·εy.
 inline double epsTL(double fy) { return fy <= 400.0 ? 0.005 : 2.5 * epsY(fy); }
+// Least net tensile strain of a flexural member: 0.004 up to fy 400 MPa, else 2·εy.
+inline double epsTMin(double fy) { return fy <= 400.0 ? 0.004 : 2.0 * epsY(fy); }
+// Minimum-thickness tables are written for fy 400 MPa; other steels scale them by 0.43 + fy/700.
+inline double thicknessFactor(double fy) { return fy != 400.0 ? 0.43 + fy / 700.0 : 1.0; }
 // Ec = 8500·∛(fck + Δf), Δf 4 MPa up to fck 40, 6 MPa from 60, linear between.
 double Ec(double fck);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace kesto::beam {
 namespace kc = kesto::concrete;
@@ -132,7 +133,31 @@ double requiredAs(double Mu, double b, double d, double dp, const Options& opt, 
 
 // Design strength of a face from its final bars; the opposite face's bars act as compression steel
 // only when the face needs them.
+std::string strainReason(double et, double etMin) {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "순인장변형률 εt = %.5f 이(가) 최소 %.4f 보다 작습니다 (인장철근 과다).", et, etMin);
+    return buf;
+}
+
+// Compression steel at dp that brings the extreme tension strain of these bars up to the least
+// allowed: at the neutral-axis depth of that strain, it balances what the concrete does not.
+// Infinite when steel at dp would not be in compression there.
+double ascForStrain(const std::vector<Layer>& ten, double b, double dp, const Options& opt) {
+    const auto sb = kc::stressBlock(opt.fck);
+    const double f = sb.eta * 0.85 * opt.fck;
+    double yMax = 0;
+    for (const Layer& l : ten) yMax = std::max(yMax, l.y);
+    const double c = sb.ecu * yMax / (sb.ecu + kc::epsTMin(opt.fy));
+    auto stress = [&](double y) { return std::clamp(ES * sb.ecu * (c - y) / c, -opt.fy, opt.fy); };
+    double net = f * sb.beta1 * c * b;
+    for (const Layer& l : ten) net += l.As * stress(l.y);
+    if (net >= 0) return 0.0;
+    const double fsc = stress(dp);
+    return fsc > 0 ? -net / fsc : INF;
+}
+
 void settleFace(Face& f, const Face& opp, const Beam& beam, const Options& opt, double tieDb, bool verifying) {
+    f.etMin = kc::epsTMin(opt.fy);
     if (!f.bars) {
         f.phiMn = 0;
         if (verifying) {
@@ -145,11 +170,30 @@ void settleFace(Face& f, const Face& opp, const Beam& beam, const Options& opt, 
         return;
     }
     f.d = BeamEngine::dEff(beam.h, opt.cover, tieDb, f.bars->db, f.bars->n1, f.bars->n2);
-    double Asc = f.fl.doubly && opp.bars ? opp.bars->As : 0.0;
-    f.phiMn = BeamEngine::phiMn(f.bars->As, Asc, beam.b, f.d, opp.dp, opt.fck, opt.fy, opt.phi.F);
+    if (!f.fits) {
+        // Bars that do not fit the width are no arrangement: no strength, not a made-up one.
+        f.phiMn = 0;
+        f.et = 0;
+        f.ratio = f.Mu > 0 ? INF : 0.0;
+        f.ok = false;
+        f.reason = "철근이 보 폭에 한 단으로 들어가지 않습니다.";
+        return;
+    }
+    // Strain compatibility over the layers; the opposite bars act as compression steel when the face
+    // needs them for its moment or for its strain.
+    std::vector<Layer> layers = BeamEngine::layersOf(*f.bars, beam.h, opt.cover, tieDb, true);
+    Capacity cap = BeamEngine::capacity(layers, beam.b, opt.fck, opt.fy, opt.phi.F);
+    if (opp.bars && (f.fl.doubly || (f.Mu > 0 && cap.et < f.etMin))) {
+        for (const Layer& l : BeamEngine::layersOf(*opp.bars, beam.h, opt.cover, tieDb, false)) layers.push_back(l);
+        cap = BeamEngine::capacity(layers, beam.b, opt.fck, opt.fy, opt.phi.F);
+    }
+    f.et = cap.et;
+    f.phiMn = cap.phiMn;
     f.ratio = f.Mu > 0 ? (f.phiMn > 0 ? f.Mu / f.phiMn : INF) : 0.0;
-    f.ok = f.Mu <= kTol * f.phiMn && f.fl.ok;
-    if (verifying) f.ok = f.ok && f.bars->As >= f.AsReq && f.fits;
+    const bool strainOk = !(f.Mu > 0) || cap.et >= f.etMin;
+    f.ok = f.Mu <= kTol * f.phiMn && f.fl.ok && strainOk;
+    if (!strainOk) f.reason = strainReason(cap.et, f.etMin);
+    if (verifying) f.ok = f.ok && f.bars->As >= f.AsReq;
 }
 
 void finishZone(ZoneResult& z) {
@@ -220,19 +264,58 @@ Flexure BeamEngine::flexure(double Mu, double b, double d, double dp, double fck
 
 Capacity BeamEngine::capacity(double As, double Asc, double b, double d, double dp, double fck, double fy,
                               double phiF) {
+    // With no tension steel the compression bars carry nothing.
+    if (!(As > 0)) {
+        Capacity r;
+        r.et = INF;
+        r.phi = phiF;
+        return r;
+    }
+    std::vector<Layer> layers{{As, d}};
+    if (Asc > 0) layers.push_back({Asc, dp});
+    return capacity(layers, b, fck, fy, phiF);
+}
+
+Capacity BeamEngine::capacity(const std::vector<Layer>& layers, double b, double fck, double fy, double phiF) {
     Capacity r;
     const auto sb = kc::stressBlock(fck);
     const double f = sb.eta * 0.85 * fck;
-    double a = As * fy / (f * b);
-    double fsc = 0;
-    if (Asc > 0) {
-        const double c0 = a / sb.beta1;
-        // With no tension steel the block has no depth and the compression bars carry nothing.
-        fsc = c0 > 0 ? std::clamp(ES * sb.ecu * (c0 - dp) / c0, 0.0, fy) : 0.0;
-        a = std::max(0.0, (As * fy - Asc * fsc) / (f * b));
+    double yMax = 0, yMin = INF, area = 0;
+    for (const Layer& l : layers) {
+        if (!(l.As > 0)) continue;
+        area += l.As;
+        yMax = std::max(yMax, l.y);
+        yMin = std::min(yMin, l.y);
     }
-    const double c = a / sb.beta1;
-    const double et = c > 0 ? sb.ecu * (d - c) / c : INF;
+    if (!(area > 0) || !(b > 0) || !(yMax > 0)) {
+        r.et = INF;
+        r.phi = phiF;
+        return r;
+    }
+    auto stress = [&](double y, double c) { return std::clamp(ES * sb.ecu * (c - y) / c, -fy, fy); };
+    // Net compression at neutral-axis depth c; it grows with c, from −fy·ΣAs near 0 upwards.
+    auto net = [&](double c) {
+        double F = f * sb.beta1 * c * b;
+        for (const Layer& l : layers) F += l.As * stress(l.y, c);
+        return F;
+    };
+    double lo = 0, hi = yMax;
+    while (net(hi) < 0 && hi < 1e9) hi *= 2;
+    for (int i = 0; i < 200 && hi - lo > 1e-12 * hi; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        (net(mid) < 0 ? lo : hi) = mid;
+    }
+    const double c = 0.5 * (lo + hi);
+    const double a = sb.beta1 * c;
+    // A couple: the moment of every force about the compression face.
+    double Mn = -f * a * b * a / 2.0;
+    double fsc = 0;
+    for (const Layer& l : layers) {
+        const double s = stress(l.y, c);
+        Mn -= l.As * s * l.y;
+        if (yMin < yMax && l.y == yMin && l.y < c) fsc = s;
+    }
+    const double et = sb.ecu * (yMax - c) / c;
     const double ey = kc::epsY(fy);
     const double etl = kc::epsTL(fy);
     double phi;
@@ -247,8 +330,19 @@ Capacity BeamEngine::capacity(double As, double Asc, double b, double d, double 
     r.et = et;
     r.fsc = fsc;
     r.phi = phi;
-    r.phiMn = phi * ((As * fy - Asc * fsc) * (d - a / 2.0) + Asc * fsc * (d - dp));
+    r.phiMn = phi * Mn;
     return r;
+}
+
+std::vector<Layer> BeamEngine::layersOf(const BarGroup& g, double h, double cover, double tieDb, bool tensionFace) {
+    const double Ab = g.n > 0 ? g.As / g.n : 0.0;
+    const double gap = std::max(25.0, g.db) + g.db;
+    const double near = cover + tieDb + g.db / 2.0;  // first layer, from its own face
+    std::vector<Layer> out;
+    const double y1 = tensionFace ? h - near : near;
+    out.push_back({g.n1 * Ab, y1});
+    if (g.n2 > 0) out.push_back({g.n2 * Ab, tensionFace ? y1 - gap : y1 + gap});
+    return out;
 }
 
 double BeamEngine::phiMn(double As, double Asc, double b, double d, double dp, double fck, double fy, double phiF) {
@@ -406,6 +500,17 @@ DesignResult BeamEngine::design1(const Beam& beam, const Options& opt, const std
         }
         f.d = d;
         if (f.bars) f.dp = opt.cover + tieDb + f.bars->db / 2.0;
+        // Rounding up to whole bars may leave the face over-reinforced; the opposite face then has
+        // to give the compression steel that restores the least tensile strain.
+        if (f.bars && Mu > 0) {
+            const auto ten = layersOf(*f.bars, beam.h, opt.cover, tieDb, true);
+            if (capacity(ten, beam.b, opt.fck, opt.fy, opt.phi.F).et < kc::epsTMin(opt.fy)) {
+                const double need = ascForStrain(ten, beam.b, dp0, opt);
+                f.fl.doubly = true;
+                f.fl.Asc = std::max(f.fl.Asc, need);
+                f.fl.ok = f.fl.ok && std::isfinite(need);
+            }
+        }
         return f;
     };
     // A doubly reinforced face needs at least its compression steel on the opposite face.
@@ -591,8 +696,7 @@ double BeamEngine::minDepth(double L, std::string_view cond, double fy) {
     double div = 21.0;  // an unknown support condition counts as continuous at both ends
     for (const auto& c : HDIV)
         if (c.key == cond) div = c.div;
-    const double k = fy != 400.0 ? 0.43 + fy / 700.0 : 1.0;
-    return L / div * k;
+    return L / div * kc::thicknessFactor(fy);
 }
 
 double BeamEngine::Ecm(double fck) { return kc::Ec(fck); }
@@ -753,6 +857,9 @@ Json Face::toJson() const {
     j["ok"] = ok;
     j["forAsc"] = forAsc;
     if (!fits) j["fits"] = false;
+    j["et"] = jsonNumber(et);
+    j["etMin"] = jsonNumber(etMin);
+    if (!reason.empty()) j["reason"] = reason;
     return j;
 }
 

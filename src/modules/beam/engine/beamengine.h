@@ -146,6 +146,9 @@ struct Face {
     bool ok = false;
     bool forAsc = false;
     bool fits = true;  // fixed arrangements only: both layers fit the width
+    double et = 0;      // net tensile strain of the extreme tension bars, by strain compatibility
+    double etMin = 0;   // the least a flexural member may have
+    std::string reason;  // why the face fails when it is not the moment (strain, fit)
     Json toJson() const;
 };
 
@@ -213,6 +216,12 @@ struct Fixed {
     std::optional<double> sEnd;  // none: no stirrups
     std::optional<double> sMid;
     std::array<FixedZone, 3> zones{};
+};
+
+// A layer of bars at depth y below the compression face.
+struct Layer {
+    double As = 0;
+    double y = 0;
 };
 
 // Design strength of a section with the working values behind it.
@@ -292,6 +301,13 @@ public:
     static double phiMn(double As, double Asc, double b, double d, double dp, double fck, double fy, double phiF);
     static Capacity capacity(double As, double Asc, double b, double d, double dp, double fck, double fy,
                              double phiF);
+    // Strain compatibility over layers of bars (tension and compression alike): the neutral axis
+    // from equilibrium, each layer's stress from its strain, εt at the deepest layer, φ from εt.
+    // fsc is the stress of the shallowest layer when it lies above the neutral axis.
+    static Capacity capacity(const std::vector<Layer>& layers, double b, double fck, double fy, double phiF);
+    // The layers of a bar group, depths from the compression face: on the tension face the first
+    // layer lies deepest, on the compression face shallowest.
+    static std::vector<Layer> layersOf(const BarGroup& g, double h, double cover, double tieDb, bool tensionFace);
     static double AsMin(double b, double d, double fck, double fy);
 
     static int maxPerLayer(double b, double cover, double tieDb, double barDb);

@@ -313,7 +313,11 @@ TEST(BeamDesign, TwoLayersUseTheirOwnDepth) {
     EXPECT_EQ(f.bars->layers, 2);
     const double d = BeamEngine::dEff(600, 40, kD10, kD22, f.bars->n1, f.bars->n2);
     EXPECT_NEAR(f.d, d, 1e-9);
-    EXPECT_NEAR(f.phiMn, BeamEngine::phiMn(f.bars->As, 0, 250, d, 0, 24, 400, 0.85), 1e-6);
+    // Strength by strain compatibility over the two layers: φ from the strain of the lower layer, so
+    // at least what all the bars lumped at the centroid give.
+    const auto layers = BeamEngine::layersOf(*f.bars, 600, 40, kD10, true);
+    EXPECT_NEAR(f.phiMn, BeamEngine::capacity(layers, 250, 24, 400, 0.85).phiMn, 1e-6);
+    EXPECT_GE(f.phiMn, BeamEngine::phiMn(f.bars->As, 0, 250, d, 0, 24, 400, 0.85));
     EXPECT_LE(300e6, 1.0001 * f.phiMn);
     EXPECT_LT(r.zones[1].d, 539.37);
 }
@@ -333,8 +337,10 @@ TEST(BeamDesign, DoublyReinforcedFaceEnlargesTheOpposite) {
     ASSERT_TRUE(z.bot.bars && z.top.bars);
     EXPECT_GE(z.bot.bars->As, z.top.fl.Asc);
     EXPECT_TRUE(z.bot.forAsc);
-    const double withComp =
-        BeamEngine::phiMn(z.top.bars->As, z.bot.bars->As, 400, z.top.d, z.bot.dp, 24, 400, 0.85);
+    // Both faces' bars in their own layers.
+    auto layers = BeamEngine::layersOf(*z.top.bars, 600, 40, kD10, true);
+    for (const auto& l : BeamEngine::layersOf(*z.bot.bars, 600, 40, kD10, false)) layers.push_back(l);
+    const double withComp = BeamEngine::capacity(layers, 400, 24, 400, 0.85).phiMn;
     EXPECT_NEAR(z.top.phiMn, withComp, 1e-6);
     EXPECT_TRUE(z.top.ok);
     EXPECT_GT(z.top.phiMn, BeamEngine::phiMn(z.top.bars->As, 0, 400, z.top.d, 0, 24, 400, 0.85));
@@ -519,6 +525,106 @@ TEST(BeamVerify, LayeringOfFixedFaces) {
 
     fix.zones[1].bot = FixedFace{5, 4, 2};  // counts that do not add up
     EXPECT_EQ(BeamEngine::verify(b, fix, o).status, Status::input);
+}
+
+// Guards the least net tensile strain. 300×400, fck 24, fy 400, cover 40, D10 stirrups; 6-D32 at
+// the bottom in 3 + 3 (y 334.57 and 270.97), 2-D32 at the top (y 65.43), Mu 250 kN·m. Taking the
+// bottom bars as yielding at their centroid gave φMn 262.3 kN·m and a pass. By strain compatibility
+// (bisection on c by hand): c = 193.49, the second layer works at 264.3 MPa only, εt = 0.002406 at
+// the lowest layer, φ = 0.6771, φMn = 253.62 kN·m; below εt,min 0.004 the beam is refused.
+TEST(BeamVerify, OverReinforcedFaceFailsOnStrain) {
+    Options o = baseOpt();
+    Beam b;
+    b.b = 300;
+    b.h = 400;
+    b.L = 6000;
+    b.zones[1] = {250e6, 0, 0};
+    Fixed fix;
+    fix.dia = "D32";
+    fix.sEnd = fix.sMid = 150;
+    fix.zones[1].bot = FixedFace{6, 3, 3};
+    fix.zones[1].top = FixedFace{2, {}, {}};
+    const auto v = BeamEngine::verify(b, fix, o);
+    ASSERT_EQ(v.status, Status::ok);
+    const Face& f = v.zones[1].bot;
+    EXPECT_NEAR(f.et, 0.002406064, 1e-8);
+    EXPECT_DOUBLE_EQ(f.etMin, 0.004);
+    EXPECT_NEAR(f.phiMn, 253.62033e6, 1e3);
+    EXPECT_FALSE(f.ok);
+    EXPECT_FALSE(v.ok);
+    EXPECT_NE(f.reason.find("εt"), std::string::npos) << f.reason;
+    EXPECT_EQ(f.toJson()["reason"], f.reason);
+
+    // Stronger steel raises the limit to 2·εy.
+    EXPECT_DOUBLE_EQ(kesto::concrete::epsTMin(500), 0.005);
+}
+
+// Guards the layered strength: bars that yield give the centroid result, the φ comes from the
+// deepest layer, and a layer that does not yield is not counted at fy.
+TEST(BeamFlexure, LayersByStrainCompatibility) {
+    // 6-D22 in 3 + 3 on 300×600: both layers yield, so the centroid formula holds exactly.
+    const double As = 3 * 387.1, y1 = 539.37, y2 = y1 - 25 - 22.2;
+    const auto layered = BeamEngine::capacity({{As, y1}, {As, y2}}, 300, 24, 400, 0.85);
+    const auto lumped = BeamEngine::capacity(2 * As, 0, 300, (y1 + y2) / 2, 0, 24, 400, 0.85);
+    EXPECT_NEAR(layered.phiMn / layered.phi, lumped.phiMn / lumped.phi, 1.0);
+    EXPECT_GT(layered.et, lumped.et);
+    // Equilibrium at the solution: block force equals the steel force.
+    const double T = 2 * As * 400;
+    EXPECT_NEAR(0.85 * 24 * layered.a * 300, T, 1e-3);
+}
+
+// Guards the design against over-reinforced faces: every face a design passes has εt ≥ εt,min,
+// whatever the rounding to whole bars did; faces that needed more got compression steel.
+TEST(BeamDesign, DesignedFacesKeepTheLeastStrain) {
+    for (double h : {400.0, 500.0, 600.0})
+        for (double M = 50e6; M <= 900e6; M += 50e6) {
+            Options o = baseOpt();
+            o.diaMin = "D19";
+            o.diaMax = "D32";
+            Beam b = beam300x600({0, M, 0}, {M * 0.8, 0, 0}, {0, M, 0});
+            b.h = h;
+            const auto r = BeamEngine::design(b, o);
+            ASSERT_EQ(r.status, Status::ok);
+            for (const auto& z : r.zones)
+                for (const Face* f : {&z.top, &z.bot}) {
+                    if (!f->ok || !(f->Mu > 0)) continue;
+                    EXPECT_GE(f->et, 0.004) << "h " << h << " M " << M << " " << r.dia;
+                    EXPECT_LE(f->Mu, 1.0001 * f->phiMn);
+                }
+            // A passing design passes its own verification.
+            if (!r.ok) continue;
+            Fixed fix;
+            fix.dia = r.dia;
+            fix.sEnd = r.sEnd;
+            fix.sMid = r.sMid;
+            for (size_t i = 0; i < 3; ++i) {
+                const auto& z = r.zones[i];
+                fix.zones[i].top = FixedFace{z.top.bars->n, z.top.bars->n1, z.top.bars->n2};
+                fix.zones[i].bot = FixedFace{z.bot.bars->n, z.bot.bars->n1, z.bot.bars->n2};
+            }
+            const auto v = BeamEngine::verify(b, fix, o);
+            for (const auto& z : v.zones)
+                for (const Face* f : {&z.top, &z.bot})
+                    EXPECT_TRUE(f->Mu <= 0 || f->et >= 0.004) << "h " << h << " M " << M;
+        }
+}
+
+// Guards an arrangement that does not fit: no strength at all, never a negative one.
+TEST(BeamVerify, BarsThatDoNotFitHaveNoStrength) {
+    Options o = baseOpt();
+    Beam b = beam300x600({}, {300e6, 0, 0}, {});
+    Fixed fix;
+    fix.dia = "D22";
+    fix.zones[1].bot = FixedFace{100, {}, {}};
+    const auto v = BeamEngine::verify(b, fix, o);
+    ASSERT_EQ(v.status, Status::ok);
+    const Face& f = v.zones[1].bot;
+    EXPECT_FALSE(f.fits);
+    EXPECT_EQ(f.phiMn, 0.0);
+    EXPECT_TRUE(std::isinf(f.ratio));
+    EXPECT_FALSE(f.ok);
+    EXPECT_FALSE(f.reason.empty());
+    EXPECT_EQ(f.toJson()["phiMn"], 0.0);
 }
 
 // ---------------------------------------------------------------------------------------------
