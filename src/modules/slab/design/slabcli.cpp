@@ -150,9 +150,9 @@ OneWayInput readOneWay(const Json& obj, Reader& rd) {
                 // Loads of the other spans are not used; a missing one is left to the design to judge.
                 span.DL = rd.numberIn(s, "DL", key + ".DL", kNaN);
                 span.LL = rd.numberIn(s, "LL", key + ".LL", kNaN);
-                for (auto m = s.begin(); m != s.end(); ++m)
-                    if (m.key() != "ln" && m.key() != "lc" && m.key() != "DL" && m.key() != "LL")
-                        rd.warn(key + "." + m.key(), "알 수 없는 입력 '" + key + "." + m.key() + "' (철자를 확인할 것)");
+                std::vector<Warning> w;
+                kesto::unknownMembers(s, {"ln", "lc", "DL", "LL"}, key + ".", w);
+                for (auto& x : w) rd.warn(x.key, std::move(x.message));
             }
             in.strip.spans.push_back(span);
         }
@@ -196,11 +196,10 @@ std::vector<P3> readPoints(const Json& obj, Reader& rd) {
 
 // Members nobody reads are most likely misspelt; ignoring them would silently drop an input.
 void unknownMembers(const Json& obj, std::initializer_list<std::string_view> known, Reader& rd) {
-    for (auto it = obj.begin(); it != obj.end(); ++it) {
-        bool ok = it.key() == "op";
-        for (auto k : known) ok = ok || it.key() == k;
-        if (!ok) rd.warn(it.key(), "알 수 없는 입력 '" + it.key() + "' (철자를 확인할 것)");
-    }
+    std::vector<Warning> w;
+    kesto::unknownMembers(obj, known, "", w);
+    for (auto& x : w)
+        if (x.key != "op") rd.warn(x.key, std::move(x.message));
 }
 
 // Warnings of the reader first; the design's own warning on a member the reader already named
@@ -239,13 +238,14 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
                              "wet", "phi", "phiF", "phiV"}, rd);
         TwoWayResult r = SlabDesign::design(input);
         merge(w, r.warnings);
-        if (!w.empty() && r.ok) {
+        if (!w.empty() && r.status == TwoWayStatus::ok) {
             r.ok = false;
             r.status = TwoWayStatus::input;
         }
         r.warnings = w;
-        // A panel that must be designed one way is an answer, not an input fault.
-        const bool complete = r.ok || r.status == TwoWayStatus::oneWay;
+        // A panel that must be designed one way is an answer, not an input fault; so is a panel that
+        // fails (ok false, with its reason).
+        const bool complete = r.status == TwoWayStatus::ok || r.status == TwoWayStatus::oneWay;
         return finish(r.toJson(), w, complete, out, err);
     }
     if (op == "designOneWay") {
@@ -259,7 +259,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
             r.status = "input";
         }
         r.warnings = w;
-        return finish(r.toJson(), w, r.ok, out, err);
+        return finish(r.toJson(), w, r.status == "ok", out, err);
     }
     if (op == "spans") {
         const auto pts = readPoints(obj, rd);

@@ -93,6 +93,20 @@ TEST(SlabCli, OneWayPolygonAndOneWayStatus) {
     EXPECT_DOUBLE_EQ(existing.json()["phiV"].get<double>(), 0.8);
 }
 
+// A panel too thin for its moment is a complete answer that fails: exit 0, "ok" false and the
+// reason, the sections still shown.
+TEST(SlabCli, PanelThatCannotCarryItsMomentFails) {
+    const auto r = runSlab(R"({"l1": 6, "l2": 6, "case": 1, "DL": 200, "LL": 3, "t": 60, "cover": 20,
+        "fck": 24, "fy": 400, "bar": "D13"})");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const auto j = r.json();
+    EXPECT_EQ(j["ok"], false);
+    EXPECT_EQ(j["status"], "ok");
+    EXPECT_EQ(j["reason"], "단면이 모멘트를 못 받음 (두께를 키울 것)");
+    EXPECT_EQ(j["A"]["pos"]["over"], true);
+    EXPECT_TRUE(j["A"]["pos"]["AsReq"].is_null());
+}
+
 // Incomplete or wrong members: exit 2, a JSON result naming each member, the warnings on stderr.
 TEST(SlabCli, IncompleteInputNamesTheMembers) {
     struct Row {

@@ -212,9 +212,13 @@ double SlabDesign::sCrack(double fy, double cc, bool wet) {
     return std::min(375.0 * kcr / fs - 2.5 * cc, 300.0 * kcr / fs);
 }
 
+double SlabDesign::spacingLimit(double h, double fy, double cc, bool wet) {
+    return std::min({K.sMaxCritH * h, K.sMaxCritAbs, sCrack(fy, cc, wet)});
+}
+
 Spacing SlabDesign::spacing(double As, double Ab, double h, double fy, double cc, bool wet) {
     Spacing sp;
-    sp.sMax = std::min({K.sMaxH * h, K.sMaxAbs, sCrack(fy, cc, wet)});
+    sp.sMax = spacingLimit(h, fy, cc, wet);
     sp.s = Ab * 1000.0 / As;
     sp.sUse = std::min(sp.s, sp.sMax);
     // The tolerance keeps a spacing that is 315 mm in exact arithmetic (2/3·fy is not exact in
@@ -348,8 +352,11 @@ TwoWayResult SlabDesign::design(const TwoWayInput& in) {
     if (c.clamped) r.notes.push_back(kNoteClamped);
     const bool over = r.A.pos.over || r.B.pos.over || r.A.edge[0].over || r.A.edge[1].over || r.B.edge[0].over ||
                       r.B.edge[1].over;
-    if (over) r.notes.push_back(kNoteOver);
-    r.ok = true;
+    if (over) {
+        r.notes.push_back(kNoteOver);
+        r.reason = kNoteOver;
+    }
+    r.ok = !over;
     r.status = TwoWayStatus::ok;
     return r;
 }
@@ -494,11 +501,16 @@ OneWayResult SlabDesign::designOneWay(const OneWayInput& in) {
     const int neighbours = int(i > 0) + int(i < N - 1);
     r.hDiv = neighbours == 2 ? 28 : neighbours == 1 ? 24 : 20;
     const double lc = sp[i].lc > 0 ? sp[i].lc : sp[i].ln;
-    r.hMin = lc * 1000.0 / r.hDiv;
+    r.hFactor = concrete::thicknessFactor(in.fy);
+    r.hMin = lc * 1000.0 / r.hDiv * r.hFactor;
     r.hRatio = r.hMin / in.t;
     r.sCrack = sCrack(in.fy, in.cover, in.wet);
-    if (r.pos.over || r.neg[0].over || r.neg[1].over) r.notes.push_back(kNoteOver);
-    r.ok = true;
+    const bool over = r.pos.over || r.neg[0].over || r.neg[1].over;
+    if (over) {
+        r.notes.push_back(kNoteOver);
+        r.reason = kNoteOver;
+    }
+    r.ok = !over;
     r.status = "ok";
     return r;
 }
@@ -618,7 +630,8 @@ Json TwoWayResult::toJson() const {
         if (caseNo) j["cont"] = slab::toJson(cont);
         if (coef) j["coef"] = coef->toJson();
     }
-    if (!ok) return j;
+    if (status != TwoWayStatus::ok) return j;
+    if (!ok) j["reason"] = reason;
     j["A"] = A.toJson();
     j["B"] = B.toJson();
     j["phiF"] = phiF;
@@ -648,7 +661,8 @@ Json OneWayMoments::toJson() const {
 Json OneWayResult::toJson() const {
     Json j{{"way", "one"}, {"ok", ok}, {"status", status}, {"notes", notesJson(notes)},
            {"warnings", slab::toJson(warnings)}};
-    if (!ok) return j;
+    if (status != "ok") return j;
+    if (!ok) j["reason"] = reason;
     j["mom"] = mom.toJson();
     j["pos"] = pos.toJson();
     j["neg"] = Json::array({neg[0].toJson(), neg[1].toJson()});
@@ -661,6 +675,7 @@ Json OneWayResult::toJson() const {
     j["hMin"] = jsonNumber(hMin);
     j["hDiv"] = hDiv;
     j["hRatio"] = jsonNumber(hRatio);
+    j["hFactor"] = jsonNumber(hFactor);
     j["sCrack"] = jsonNumber(sCrack);
     j["rhoSt"] = jsonNumber(rhoSt);
     j["phiF"] = phiF;

@@ -36,8 +36,10 @@ struct Constants {
     double gammaRC = 24.0;     // unit weight of reinforced concrete, kN/m³
     double rhoSt = 0.0020;     // shrinkage and temperature steel up to fy 400 MPa
     double rhoStMin = 0.0014;  // its lower bound for stronger steel
-    double sMaxH = 3.0;        // largest spacing as a multiple of the thickness
+    double sMaxH = 3.0;        // largest spacing away from the critical sections, multiple of h
     double sMaxAbs = 450.0;    // and in mm
+    double sMaxCritH = 2.0;    // largest spacing at the critical sections of the design moments
+    double sMaxCritAbs = 300.0;  // and in mm
     double kcrDry = 280.0;     // crack-control factor, dry environment
     double kcrWet = 210.0;     // other environments
     double hMinLow = 90.0;     // lower bound of the two-way minimum thickness, mm
@@ -62,13 +64,13 @@ struct Coeffs {
 
 struct Spacing {
     double s;      // spacing that gives the area asked for
-    double sMax;   // min(3·h, 450, crack-control spacing)
+    double sMax;   // spacingLimit: min(2·h, 300, crack-control spacing)
     double sUse;   // min(s, sMax)
     double sShow;  // sUse rounded down to 5 mm
 };
 
 // One face of one direction. When the section cannot carry the moment, `over` is set, AsReq is NaN,
-// the designed area is infinite, the spacings are 0 and the ratio infinite.
+// the designed area is infinite, the spacings are 0 and the ratio infinite, and the panel fails.
 struct Section {
     double Mu = 0, d = 0;
     double AsReq = kNaN, AsMin = 0, As = 0;
@@ -102,6 +104,8 @@ struct Direction {
     Json toJson() const;
 };
 
+// `ok` is false when the design fails (a section that cannot carry its moment), with the reason in
+// `reason`; the results are still complete whenever status is ok.
 struct TwoWayResult {
     bool ok = false;
     TwoWayStatus status = TwoWayStatus::input;
@@ -113,6 +117,7 @@ struct TwoWayResult {
     Cont cont;  // the edges used, given or inferred from the case
     std::optional<Coeffs> coef;
     double wu = 0, DL = 0, LL = 0, dA = 0, dB = 0, rhoSt = 0;
+    std::string reason;  // why a designed panel fails; empty when it passes
 
     Json toJson() const;
 };
@@ -168,7 +173,9 @@ struct OneWayResult {
     std::array<double, 2> V{0, 0};
     double phiVc = 0, vRatio = 0, d = 0, wu = 0, ln = 0;
     double hMin = 0, hDiv = 0, hRatio = 0, sCrack = 0, rhoSt = 0, phiF = 0, phiV = 0;
+    double hFactor = 1;  // 0.43 + fy/700 when fy is not 400 MPa
     std::vector<std::string> notes;
+    std::string reason;  // as in the two-way result
 
     Json toJson() const;
 };
@@ -204,6 +211,9 @@ public:
     static double phiMn(double As, double d, double fck, double fy, double phi);
     static double rhoSt(double fy);
     static double sCrack(double fy, double cc, bool wet);
+    // Largest bar spacing at a critical section of the design moments (every section designed here
+    // and checked by a slab class): min(2·h, 300, crack-control spacing).
+    static double spacingLimit(double h, double fy, double cc, bool wet);
     static Spacing spacing(double As, double Ab, double h, double fy, double cc, bool wet);
     static double phiVc(double d, double fck, double phi);
     static double hMin(double l1, double l2, double fy);

@@ -115,16 +115,20 @@ TEST(SlabDesign, SteelRatioSpacingAndThicknessLimits) {
 
     const struct {
         double As, h, fy, sMax, sShow;
+        bool wet = false;
     } sp[] = {
-        {200, 100, 400, 300, 300},   // 3·h governs
-        {200, 200, 400, 315, 315},   // crack control governs
-        {100, 200, 200, 450, 450},   // 450 mm governs (crack spacing 630)
-        {1000, 200, 400, 315, 70},   // the area governs: 71.33 mm shown as 70
-        {71.33 * 1000 / 245, 200, 400, 315, 245},  // 245 in decimal, 244.99999999999997 in binary
+        {200, 100, 400, 200, 200},   // 2·h governs
+        {200, 120, 400, 240, 240},   // 2·h of a 120 mm slab (3·h and 450 left 315 by crack control)
+        {200, 200, 400, 300, 300},   // 300 mm governs (crack spacing 315)
+        {100, 200, 200, 300, 300},   // 300 mm governs (crack spacing 630)
+        {200, 200, 400, 236.25, 235, true},  // crack control governs in a wet environment
+        {1000, 200, 400, 300, 70},   // the area governs: 71.33 mm shown as 70
+        {71.33 * 1000 / 245, 200, 400, 300, 245},  // 245 in decimal, 244.99999999999997 in binary
     };
     for (const auto& r : sp) {
-        const auto s = SlabDesign::spacing(r.As, 71.33, r.h, r.fy, 20, false);
+        const auto s = SlabDesign::spacing(r.As, 71.33, r.h, r.fy, 20, r.wet);
         EXPECT_NEAR(s.sMax, r.sMax, 1e-9) << r.As << " " << r.h;
+        EXPECT_NEAR(SlabDesign::spacingLimit(r.h, r.fy, 20, r.wet), r.sMax, 1e-9) << r.h;
         EXPECT_NEAR(s.sShow, r.sShow, 1e-9) << r.As << " " << r.h;
         EXPECT_LE(s.sUse, s.sMax);
     }
@@ -219,11 +223,11 @@ TEST(SlabDesign, CornerPanelByHand) {
         {"A pos", r.A.pos, 18.96, 468.38263374601, 468.38263374601, 270, 1.0},
         // .071·17.6·25
         {"A edge continuous", r.A.edge[0], 31.24, 792.93607140082, 792.93607140082, 155, 1.0},
-        // 18.96 / 3; AsMin 300 governs, spacing 315 by crack control
-        {"A edge discontinuous", r.A.edge[1], 6.32, 152.16528905864, 300, 315, 0.38605914233},
-        {"B pos", r.B.pos, 12.25, 334.63028080402, 334.63028080402, 315, 0.83710582369},
+        // 18.96 / 3; AsMin 300 governs, spacing 300 by 2·h (crack control would allow 315)
+        {"A edge discontinuous", r.A.edge[1], 6.32, 152.16528905864, 300, 300, 0.36828196762},
+        {"B pos", r.B.pos, 12.25, 334.63028080402, 334.63028080402, 300, 0.79871533442},
         {"B edge continuous", r.B.edge[0], 19.9375, 555.82259811183, 555.82259811183, 225, 1.0},
-        {"B edge discontinuous", r.B.edge[1], 12.25 / 3, 109.30083976832, 300, 315, 0.27903527456},
+        {"B edge discontinuous", r.B.edge[1], 12.25 / 3, 109.30083976832, 300, 300, 0.26623844481},
     };
     for (const auto& row : rows) {
         EXPECT_NEAR(row.s.Mu, row.Mu, 1e-9) << row.what;
@@ -267,7 +271,9 @@ TEST(SlabDesign, SectionThatCannotCarryTheMoment) {
     in.t = 60;
     in.DL = 200;
     const auto r = SlabDesign::design(in);
-    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.status, TwoWayStatus::ok);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.reason, "단면이 모멘트를 못 받음 (두께를 키울 것)");
     EXPECT_TRUE(r.A.pos.over);
     EXPECT_TRUE(std::isnan(r.A.pos.AsReq));
     EXPECT_TRUE(std::isinf(r.A.pos.As));
@@ -278,6 +284,21 @@ TEST(SlabDesign, SectionThatCannotCarryTheMoment) {
     const auto j = r.toJson();
     EXPECT_TRUE(j["A"]["pos"]["AsReq"].is_null());
     EXPECT_EQ(j["A"]["pos"]["over"], true);
+    EXPECT_EQ(j["ok"], false);
+    EXPECT_EQ(j["status"], "ok");
+    EXPECT_EQ(j["reason"], "단면이 모멘트를 못 받음 (두께를 키울 것)");
+
+    // The same in a one-way strip: the support section of a thin slab under a heavy load.
+    auto one = strip({4.0, 4.0}, 0, EndKind::column, EndKind::column);
+    one.t = 60;
+    one.strip.spans[0].DL = 200;
+    const auto ow = SlabDesign::designOneWay(one);
+    ASSERT_EQ(ow.status, "ok");
+    EXPECT_TRUE(ow.neg[1].over);
+    EXPECT_FALSE(ow.ok);
+    EXPECT_EQ(ow.reason, "단면이 모멘트를 못 받음 (두께를 키울 것)");
+    EXPECT_EQ(ow.toJson()["ok"], false);
+    EXPECT_TRUE(ow.toJson()["neg"][1]["AsReq"].is_null());
 }
 
 // One-way moments of KDS 14 20 10 4.3.1 for strips worked by hand; wu = 1.2·6 + 1.6·4 = 13.6.
@@ -352,6 +373,19 @@ TEST(SlabDesign, OneWayDesign) {
     EXPECT_EQ(SlabDesign::designOneWay(end).hDiv, 24);
     EXPECT_NEAR(SlabDesign::designOneWay(end).neg[0].Mu, 0, 0);
     EXPECT_EQ(SlabDesign::designOneWay(strip({3.0}, 0, EndKind::free, EndKind::free)).hDiv, 20);
+
+    // Other steels scale the minimum thickness by 0.43 + fy/700: fy 500, lc 3.9 m, t 140 between
+    // two spans needs 3900/28·1.1443 = 159.4 mm (ratio 1.138), not 139.3 mm (0.995).
+    auto strong = strip({3.9, 3.9, 3.9}, 1, EndKind::column, EndKind::column);
+    strong.t = 140;
+    strong.fy = 500;
+    const auto s5 = SlabDesign::designOneWay(strong);
+    ASSERT_TRUE(s5.ok);
+    EXPECT_NEAR(s5.hFactor, 0.43 + 500.0 / 700, 1e-15);
+    EXPECT_NEAR(s5.hMin, 3900.0 / 28 * (0.43 + 500.0 / 700), 1e-9);
+    EXPECT_NEAR(s5.hRatio, 1.1384475219, 1e-9);
+    strong.fy = 400;
+    EXPECT_NEAR(SlabDesign::designOneWay(strong).hRatio, 3900.0 / 28 / 140, 1e-12);
 
     struct Bad {
         const char* what;
