@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <numbers>
 #include <numeric>
 
@@ -219,6 +220,19 @@ FlexY flexY(const Section& s, double Fy) {
     FlexY f;
     f.Mp = Fy * s.Zy;
     f.Mn = std::min(f.Mp, 1.6 * Fy * s.Sy);
+    f.mode = "소성휨 Mp";
+    // Flange local buckling about the minor axis: linear between Mp and 0.7·Fy·Sy for a noncompact
+    // flange, Fcr = 0.69·E/λ² for a slender one.
+    const Classes c = classify(s, Fy);
+    double Mnf = f.Mn;
+    if (c.flange.cls == "비조밀")
+        Mnf = f.Mp - (f.Mp - 0.7 * Fy * s.Sy) * (c.flange.ratio - c.flange.lp) / (c.flange.lr - c.flange.lp);
+    else if (c.flange.cls == "세장")
+        Mnf = 0.69 * E / (c.flange.ratio * c.flange.ratio) * s.Sy;
+    if (Mnf < f.Mn) {
+        f.Mn = Mnf;
+        f.mode = "플랜지 국부좌굴";
+    }
     f.phiMn = PHI.flex * f.Mn;
     return f;
 }
@@ -322,8 +336,38 @@ std::vector<std::size_t> preselect(const std::vector<ForceCase>& cases, const Se
         if (sv[a] != sv[b]) return sv[a] > sv[b];
         return vv[a] > vv[b];
     });
-    idx.resize(k);
-    return idx;
+    // Every check that can govern brings its own worst case, whatever its stress index: compression,
+    // tension, each bending axis, the interaction, each shear. The rest are filled by the index.
+    std::vector<std::size_t> out;
+    auto add = [&](std::size_t i) {
+        if (std::find(out.begin(), out.end(), i) == out.end()) out.push_back(i);
+    };
+    add(idx.front());
+    const std::function<double(const ForceCase&)> measures[] = {
+        [](const ForceCase& c) { return std::max(c.P, 0.0); },
+        [](const ForceCase& c) { return std::max(-c.P, 0.0); },
+        [](const ForceCase& c) { return std::abs(c.Mx); },
+        [](const ForceCase& c) { return std::abs(c.My); },
+        [](const ForceCase& c) { return std::abs(c.Vx); },
+        [](const ForceCase& c) { return std::abs(c.Vy); },
+    };
+    for (const auto& m : measures) {
+        std::size_t best = idx.front();
+        double worst = 0;
+        for (std::size_t i : idx) {  // stress order, so ties go to the higher stress index
+            const double v = m(cases[i]);
+            if (v > worst) {
+                worst = v;
+                best = i;
+            }
+        }
+        if (worst > 0) add(best);
+    }
+    for (std::size_t i : idx) {
+        if (out.size() >= k) break;
+        add(i);
+    }
+    return out;
 }
 
 Pick pick(const Dims& sec0, const std::string& grade, const std::vector<CandidateRow>& rows,
@@ -346,7 +390,10 @@ Pick pick(const Dims& sec0, const std::string& grade, const std::vector<Candidat
         if (a->A != b->A) return a->A < b->A;
         return a->H < b->H;
     });
-    const int retry = cons.retry >= 0 ? cons.retry : DEF.retry;
+    // Candidates go lightest first and the first that passes every case wins, so the pick is the
+    // lightest passing row. The pre-selected cases only spare full checks of rows that fail them;
+    // a row that passes them but fails the full check hands its worst case to the pre-selection
+    // and the search goes on.
     for (const CandidateRow* r : order) {
         if ((cons.dMax && r->H > *cons.dMax + TOL) || (cons.dMin && r->H < *cons.dMin - TOL) ||
             (cons.wMax && r->W >= *cons.wMax - TOL)) {
@@ -377,7 +424,7 @@ Pick pick(const Dims& sec0, const std::string& grade, const std::vector<Candidat
             break;
         }
         ++p.scan.rechecksFailed;
-        if (p.scan.rechecksFailed > retry) break;
+        if (full.worstIndex >= 0) preCases.push_back(cases[static_cast<std::size_t>(full.worstIndex)]);
     }
     return p;
 }

@@ -113,6 +113,7 @@ struct FlexX {
 };
 struct FlexY {
     double Mp = 0, Mn = 0, phiMn = 0;
+    std::string mode;  // 소성휨 Mp, 플랜지 국부좌굴
 };
 struct ShearAxis {
     double ratio = 0;  // h/tw or b/t
@@ -168,7 +169,7 @@ struct Constraints {
     double keepIx = 0, keepIy = 0;          // mm⁴ floors (for pick)
     std::optional<double> dMax, dMin, wMax;  // mm, mm, kg/m
     int nPre = DEF.nPre;
-    int retry = DEF.retry;
+    int retry = DEF.retry;  // read and checked for older inputs; failed rechecks no longer end the search
 };
 
 struct Scan {

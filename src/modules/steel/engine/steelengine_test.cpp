@@ -1,5 +1,9 @@
 #include "modules/steel/engine/steelengine.h"
 
+#include <algorithm>
+#include <random>
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -100,8 +104,11 @@ TEST(SteelStrengths, AgainstIndependentValues) {
     };
     const Row rows[] = {
         {400, 200, 8, 13, 16, 355, 6000, 788961.566, 231626578.7, 85513693.09, 681600, 996840, "탄성 횡좌굴"},
-        {300, 300, 10, 15, 18, 355, 4000, 3122625.776, 460453572.0, 218620754.4, 639000, 1725300, "비탄성 횡좌굴"},
-        {300, 300, 10, 15, 18, 355, 0, 0.9 * 355 * 11978.124, 470817177.3, 218620754.4, 639000, 1725300,
+        // b/t = 10 lies between λp 9.242 and λr 24.32 (SM355): the minor axis loses flange local
+        // buckling too, 0.9·[Mp − (Mp − 0.7·Fy·Sy)·0.050248] with Mp 242.912 kN·m, Sy 450.30·10³ mm³
+        // (without it 218.621 kN·m, 2.8 % high).
+        {300, 300, 10, 15, 18, 355, 4000, 3122625.776, 460453572.0, 212695917.1, 639000, 1725300, "비탄성 횡좌굴"},
+        {300, 300, 10, 15, 18, 355, 0, 0.9 * 355 * 11978.124, 470817177.3, 212695917.1, 639000, 1725300,
          "압축 플랜지 국부좌굴"},
     };
     for (const auto& r : rows) {
@@ -109,6 +116,7 @@ TEST(SteelStrengths, AgainstIndependentValues) {
         CheckOptions o;
         o.Lx = o.Ly = o.Lb = r.L;
         const Strengths st = strengths(s, r.Fy, o);
+        EXPECT_EQ(st.fy.mode, r.B == 300 ? "플랜지 국부좌굴" : "소성휨 Mp");
         EXPECT_NEAR(st.ax.phiPn, r.phiPn, r.phiPn * 1e-6) << r.H;
         EXPECT_NEAR(st.fx.phiMn, r.phiMnx, r.phiMnx * 1e-6) << r.H << " " << st.fx.mode;
         EXPECT_EQ(st.fx.mode, r.mode);
@@ -281,32 +289,128 @@ TEST(SteelMember, StiffnessFloor) {
     EXPECT_EQ(p.row.name, "H-400x200x8x13");
 }
 
-// More cases than nPre: candidates passing the pre-selected cases but failing all are skipped, and the
-// fourth such failure ends the search.
+// More cases than nPre: the worst case of every check joins the pre-selection, so a huge shear with a
+// small stress index is screened up front, and failed rechecks never end the search.
 TEST(SteelMember, RecheckLimit) {
     std::vector<ForceCase> cs;
     for (int i = 0; i < 8; ++i) cs.push_back(fc(0, 1e6 + i));
-    cs.push_back(fc(0, 0, 0, 5e6));  // small stress index, huge shear: left out of the pre-selection
+    cs.push_back(fc(0, 0, 0, 5e6));  // small stress index, huge shear
     MemberConstraints c;
     c.keepI = 0;
-    // No lengths, so slenderness screens out nothing and every light row reaches the recheck.
+    // No lengths, so slenderness screens out nothing; no row carries 5000 kN of shear.
     const Decision d = member(mem("H-400x200x8x13", cs, "column", 0), hRows(), MemberOptions{}, c);
     EXPECT_EQ(d.decision, "ng");
     EXPECT_EQ(d.scan.nPre, 8);
-    EXPECT_EQ(d.scan.rechecksFailed, 4);
-    EXPECT_EQ(d.scan.tried, 4);
+    const auto pre = preselect(cs, section(400, 200, 8, 13, 16), 8);
+    EXPECT_NE(std::find(pre.begin(), pre.end(), 8u), pre.end());
+    EXPECT_EQ(d.scan.rechecksFailed, 0);
+    EXPECT_EQ(d.scan.tried + d.scan.screened, d.scan.candidates);
     c.retry = 0;
-    EXPECT_EQ(member(mem("H-400x200x8x13", cs, "column", 0), hRows(), MemberOptions{}, c).scan.tried, 1);
+    EXPECT_EQ(member(mem("H-400x200x8x13", cs, "column", 0), hRows(), MemberOptions{}, c).scan.tried, d.scan.tried);
     c.retry = 3;
-    // A hit after a recheck carries the recheck flag when the full ratio is larger.
     std::vector<ForceCase> cs2;
     for (int i = 0; i < 8; ++i) cs2.push_back(fc(0, 1e7));
     cs2.push_back(fc(0, 0, 0, 1.2e5));  // H-100x50 fails this shear, H-125x60 carries it
     const Decision h = member(mem("H-400x200x8x13", cs2, "column", 0), hRows(), MemberOptions{}, c);
     ASSERT_TRUE(h.pick);
     EXPECT_EQ(h.pick->row.name, "H-125x60x6x8");
-    EXPECT_TRUE(h.pick->recheck);
-    EXPECT_EQ(h.scan.rechecksFailed, 1);
+    EXPECT_EQ(h.scan.rechecksFailed, 0);
+
+    // Only one case pre-selected by hand: a recheck fails, hands its worst case on, and the search
+    // still ends on the lightest row that carries every case, flagged as found after a recheck.
+    Constraints k;
+    k.nPre = 1;
+    const Pick p = pick(dimsOf("H-400x200x8x13"), "SM355", hRows(), {fc(0, 1e7), fc(0, 0, 0, 1.2e5)},
+                        CheckOptions{"column"}, k);
+    ASSERT_TRUE(p.found);
+    EXPECT_EQ(p.row.name, "H-125x60x6x8");
+}
+
+namespace {
+
+// The lightest row in catalogue order (weight, area, depth) that passes every case: what the search
+// must find, by checking every row against every case.
+std::optional<std::string> lightestByExhaustion(const std::vector<ForceCase>& cases, const CheckOptions& o,
+                                                const Constraints& k) {
+    std::vector<const CandidateRow*> order;
+    for (const auto& r : hRows()) order.push_back(&r);
+    std::stable_sort(order.begin(), order.end(), [](const CandidateRow* a, const CandidateRow* b) {
+        return std::tie(a->W, a->A, a->H) < std::tie(b->W, b->A, b->H);
+    });
+    for (const CandidateRow* r : order) {
+        if ((k.dMax && r->H > *k.dMax + 1e-9) || (k.wMax && r->W >= *k.wMax - 1e-9)) continue;
+        const Section s = section(r->H, r->B, r->tw, r->tf, r->r1);
+        if (s.Ix < k.keepIx * (1 - 1e-6) || s.Iy < k.keepIy * (1 - 1e-6)) continue;
+        const Check c = check(s, *fyOf("SM355", r->tf), cases, o, false);
+        if (c.ok && c.ratio <= k.target + 1e-9) return r->name;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+// The cases of the report: a beam with 12 moment cases and one 720 kN shear. H-400x200x8x13 carries
+// 681.6 kN; H-446x199x8x12 (66.2 kg/m) carries 760.1 kN (0.947). The old search pre-selected eight
+// cases by stress, found every candidate failing the shear on recheck and stopped at "ng"; from
+// H-600x200x11x17 it kept the 106 kg/m section.
+TEST(SteelMember, ShearGovernedBeamFindsTheLightestSection) {
+    std::vector<ForceCase> cs;
+    for (int i = 0; i < 12; ++i) cs.push_back(fc(0, (150 + 10 * i) * 1e6, 0, 100e3 + 5e3 * i));
+    cs.push_back(fc(0, 20e6, 0, 720e3));
+    MemberOptions o;
+    MemberConstraints c;
+    c.keepI = 0;  // H-446x199 is less stiff about y than H-400x200
+    Member m = mem("H-400x200x8x13", cs, "beam", 0);
+    const Decision ng = member(m, hRows(), o, c);
+    ASSERT_EQ(ng.status, kesto::Status::ok);
+    EXPECT_EQ(ng.decision, "up");
+    ASSERT_TRUE(ng.pick);
+    EXPECT_EQ(ng.pick->row.name, "H-446x199x8x12");
+    EXPECT_NEAR(ng.pick->check.ratio, 720e3 / (0.6 * 355 * 446 * 8), 1e-9);
+
+    m.sec = dimsOf("H-600x200x11x17");
+    const Decision keep = member(m, hRows(), o, c);
+    EXPECT_EQ(keep.decision, "down");
+    ASSERT_TRUE(keep.pick);
+    EXPECT_EQ(keep.pick->row.name, "H-446x199x8x12");
+}
+
+// The search against exhaustion on random members (fixed seeds): columns and beams, lengths, many
+// cases, about a third of them with one shear that governs, stiffness floors and depth limits.
+TEST(SteelSearch, AgreesWithExhaustiveSearch) {
+    int shearGoverned = 0, found = 0;
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> u(0, 1);
+        const bool beam = seed % 2 == 0;
+        CheckOptions o;
+        o.kind = beam ? "beam" : "column";
+        o.Lx = o.Ly = o.Lb = 1000 + 5000 * u(rng);
+        const int n = 5 + static_cast<int>(40 * u(rng));
+        const double P = beam ? 0 : 3e6 * u(rng), M = 50e6 + 400e6 * u(rng);
+        std::vector<ForceCase> cs;
+        for (int i = 0; i < n; ++i)
+            cs.push_back(fc(P * (2 * u(rng) - 0.5), M * (2 * u(rng) - 1), 0.1 * M * (2 * u(rng) - 1),
+                            0.3 * M / 1000 * u(rng), 0.05 * M / 1000 * u(rng)));
+        if (seed % 3 == 0) {
+            cs.push_back(fc(0, 0.05 * M, 0, 300e3 + 900e3 * u(rng)));  // light bending, heavy shear
+            ++shearGoverned;
+        }
+        Constraints k;
+        k.target = 0.9 + 0.1 * u(rng);
+        if (seed % 4 == 1) k.keepIx = 1e8 * (1 + 3 * u(rng));
+        if (seed % 5 == 2) k.dMax = 500;
+        const Dims sec0 = dimsOf("H-400x200x8x13");
+        const Pick p = pick(sec0, "SM355", hRows(), cs, o, k);
+        const auto best = lightestByExhaustion(cs, o, k);
+        ASSERT_EQ(p.found, best.has_value()) << "seed " << seed;
+        if (!best) continue;
+        ++found;
+        EXPECT_EQ(p.row.name, *best) << "seed " << seed;
+        EXPECT_LE(p.check.ratio, k.target + 1e-9);
+    }
+    EXPECT_EQ(shearGoverned, 20);
+    EXPECT_GT(found, 40);
 }
 
 TEST(SteelMember, BadInputIsReported) {

@@ -41,7 +41,7 @@ Json toJson(const Strengths& st) {
     j["fx"] = Json{{"Mp", st.fx.Mp}, {"Lp", st.fx.Lp}, {"Lr", st.fx.Lr}, {"Lb", st.fx.Lb},
                    {"Cb", st.fx.Cb}, {"Fcr", jsonNumber(st.fx.Fcr)}, {"mode", st.fx.mode},
                    {"Mn", st.fx.Mn}, {"phiMn", st.fx.phiMn}};
-    j["fy"] = Json{{"Mp", st.fy.Mp}, {"Mn", st.fy.Mn}, {"phiMn", st.fy.phiMn}};
+    j["fy"] = Json{{"Mp", st.fy.Mp}, {"Mn", st.fy.Mn}, {"phiMn", st.fy.phiMn}, {"mode", st.fy.mode}};
     j["sv"] = Json{{"x", axis(st.sv.x)}, {"y", axis(st.sv.y)}};
     return j;
 }
