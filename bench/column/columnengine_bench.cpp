@@ -72,6 +72,22 @@ BENCHMARK(BM_DesignCold)
     ->ArgsProduct({{10, 100, 300, 1000, 3000}, {100, 130, 160}})
     ->Unit(benchmark::kMillisecond);
 
+// A design of 300 cases with the surfaces already cached (a column of a size met before): what the
+// ratio search and the exact ratios near the surface cost on their own.
+void BM_DesignWarm(benchmark::State& st) {
+    const Column col = makeColumn(300, 7, 600, 600, static_cast<double>(st.range(0)) / 100.0);
+    const Options o = baseOptions();
+    clearCache();
+    DesignResult r = design(col, o);
+    for (auto _ : st) {
+        r = design(col, o);
+        benchmark::DoNotOptimize(r);
+    }
+    st.counters["tried"] = r.tried;
+    st.counters["ratio"] = r.worst ? r.worst->chk.ratio : 0;
+}
+BENCHMARK(BM_DesignWarm)->Arg(100)->Arg(130)->Arg(160)->Unit(benchmark::kMillisecond);
+
 // The worst search: no candidate passes, so every default candidate of a 600 × 600 column is built
 // and checked, and the last one is checked against every case.
 void BM_DesignNonePass(benchmark::State& st) {

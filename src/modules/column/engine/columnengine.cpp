@@ -338,6 +338,135 @@ CheckResult check(const Surface& s, double Pu, double Mxx, double Myy) {
     return r;
 }
 
+namespace {
+
+// Root of f on [a, b] with f(a), f(b) of opposite signs, by regula falsi with the Illinois step
+// (superlinear, and never leaves the bracket).
+template <class F>
+double illinois(F f, double a, double fa, double b, double fb, double tol) {
+    int side = 0;
+    double c = a;
+    for (int i = 0; i < 60; ++i) {
+        c = (a * fb - b * fa) / (fb - fa);
+        if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
+        const double fc = f(c);
+        if (fc == 0 || std::abs(b - a) < tol) return c;
+        if ((fc > 0) == (fb > 0)) {
+            b = c;
+            fb = fc;
+            if (side == -1) fa *= 0.5;
+            side = -1;
+        } else {
+            a = c;
+            fa = fc;
+            if (side == 1) fb *= 0.5;
+            side = 1;
+        }
+    }
+    return c;
+}
+
+struct RayPoint {
+    bool ok = false;
+    double Mx = 0, My = 0;
+};
+
+// The factored point at axial force Pu for neutral-axis direction θ: the depth c solved so that
+// φ·P = Pu, bracketed first on the surface's depth grid.
+RayPoint pointAtP(const Section& sec, const PhiPair& phi, double th, double Pu) {
+    const double nx = std::cos(th), ny = std::sin(th);
+    const double D = 2 * (std::abs(nx) * sec.B / 2 + std::abs(ny) * sec.H / 2);
+    auto at = [&](double c) {
+        const SectionPointResult p = pointAt(sec, nx, ny, c);
+        const double f = phiOf(p.epsT, sec.fy, phi);
+        return std::array<double, 3>{f * p.P, f * p.Mx, f * p.My};
+    };
+    const auto& fac = depthFactors();
+    // Pure tension is the limit c → 0.
+    double cLo = 1e-9 * D, cHi = D * fac.back();
+    double pLo = at(cLo)[0] - Pu, pHi = at(cHi)[0] - Pu;
+    if (!(pLo < 0 && pHi > 0)) return {};
+    int lo = -1, hi = NDEPTH - 1;  // -1 stands for cLo
+    while (hi - lo > 1) {
+        const int mid = (lo + hi) / 2;
+        const double c = D * fac[static_cast<std::size_t>(mid)];
+        const double v = at(c)[0] - Pu;
+        if (v < 0) {
+            lo = mid;
+            cLo = c;
+            pLo = v;
+        } else {
+            hi = mid;
+            cHi = c;
+            pHi = v;
+        }
+    }
+    const double c = illinois([&](double x) { return at(x)[0] - Pu; }, cLo, pLo, cHi, pHi, 1e-12 * D);
+    const auto v = at(c);
+    return {true, v[1], v[2]};
+}
+
+double wrapAngle(double a) {
+    while (a > std::numbers::pi) a -= 2 * std::numbers::pi;
+    while (a < -std::numbers::pi) a += 2 * std::numbers::pi;
+    return a;
+}
+
+}  // namespace
+
+std::optional<double> exactPhiMn(const Section& sec, const Surface& s, double Pu, double Mxx, double Myy) {
+    const double Mu = std::hypot(Mxx, Myy);
+    if (!(Mu > 0) || !(Pu < s.capP) || !(Pu > s.capT) || sec.bars.empty()) return std::nullopt;
+    RingPoint ring[NTH];
+    if (contourInto(s, Pu, ring) != NTH) return std::nullopt;
+    const double alpha = std::atan2(Mxx, Myy);
+    // The ring's segment the ray crosses gives the bracket of neutral-axis directions.
+    int k0 = -1;
+    for (int k = 0; k < NTH; ++k) {
+        const RingPoint& a = ring[k];
+        const RingPoint& b = ring[(k + 1) % NTH];
+        const double da = wrapAngle(std::atan2(a.Mx, a.My) - alpha);
+        const double db = wrapAngle(std::atan2(b.Mx, b.My) - alpha);
+        if (da <= 0 && db >= 0 && db - da < std::numbers::pi) {
+            k0 = k;
+            break;
+        }
+    }
+    if (k0 < 0) return std::nullopt;
+    const double step = 2 * std::numbers::pi / NTH;
+    auto g = [&](double th, RayPoint& out) {
+        out = pointAtP(sec, s.phi, th, Pu);
+        return out.ok ? wrapAngle(std::atan2(out.Mx, out.My) - alpha) : std::numeric_limits<double>::quiet_NaN();
+    };
+    // Widen by a step on each side when the exact ends do not straddle the ray.
+    for (int widen = 0; widen <= 2; ++widen) {
+        const double a = step * (k0 - widen), b = step * (k0 + 1 + widen);
+        RayPoint pa, pb;
+        const double ga = g(a, pa), gb = g(b, pb);
+        if (!(ga <= 0 && gb >= 0)) continue;
+        if (ga == 0) return std::hypot(pa.Mx, pa.My);
+        if (gb == 0) return std::hypot(pb.Mx, pb.My);
+        RayPoint pt;
+        const double th = illinois([&](double x) { return g(x, pt); }, a, ga, b, gb, 1e-12);
+        g(th, pt);
+        if (!pt.ok) return std::nullopt;
+        // The moment of the solved point projected on the ray (it lies on it to within 1e-12 rad).
+        return pt.My * std::cos(alpha) + pt.Mx * std::sin(alpha);
+    }
+    return std::nullopt;
+}
+
+CheckResult check(const Section& sec, const Surface& s, double Pu, double Mxx, double Myy) {
+    CheckResult r = check(s, Pu, Mxx, Myy);
+    if (r.mode != Mode::pm || !(r.ratio >= EXACT_LO && r.ratio <= EXACT_HI)) return r;
+    if (auto m = exactPhiMn(sec, s, Pu, Mxx, Myy); m && *m > 0) {
+        r.phiMn = *m;
+        r.ratio = r.Mu / r.phiMn;
+        r.exact = true;
+    }
+    return r;
+}
+
 Ties ties(const Section& sec, std::string_view tieName) {
     Ties t;
     t.tie = tieName.empty() ? autoTie(sec.db) : std::string(tieName);
@@ -549,12 +678,12 @@ namespace {
 
 // Checks every case; returns the index of the worst (largest ratio, first of equals). With
 // `stopAbove`, stops at the first case above it: a failing candidate needs no worst case.
-int worstCase(const Surface& s, const std::vector<LoadCase>& cases, std::vector<CheckResult>* all,
+int worstCase(const CachedSurface& cs, const std::vector<LoadCase>& cases, std::vector<CheckResult>* all,
               CheckResult& worst, double stopAbove = kInf) {
     int wi = -1;
     for (std::size_t n = 0; n < cases.size(); ++n) {
         const LoadCase& lc = cases[n];
-        const CheckResult r = check(s, lc.Pu, lc.Mxx, lc.Myy);
+        const CheckResult r = check(cs.sec, cs.surf, lc.Pu, lc.Mxx, lc.Myy);
         if (wi < 0 || r.ratio > worst.ratio) {
             wi = static_cast<int>(n);
             worst = r;
@@ -607,7 +736,7 @@ DesignResult design(const Column& col, const Options& opt) {
         auto cs = cachedSurface(sectionInput(col, opt, cd.dia, cd.tie, cd.nB, cd.nH), opt.phi);
         ++r.tried;
         CheckResult w;
-        const int i = worstCase(cs->surf, r.cases, nullptr, w, opt.ratioMax);
+        const int i = worstCase(*cs, r.cases, nullptr, w, opt.ratioMax);
         if (w.ratio <= opt.ratioMax) {
             chosen = cs;
             worst = w;
@@ -619,7 +748,7 @@ DesignResult design(const Column& col, const Options& opt) {
     if (!chosen) {
         const Candidate& last = cands.back();
         chosen = cachedSurface(sectionInput(col, opt, last.dia, last.tie, last.nB, last.nH), opt.phi);
-        wi = worstCase(chosen->surf, r.cases, nullptr, worst);
+        wi = worstCase(*chosen, r.cases, nullptr, worst);
     }
     r.sec = chosen->sec;
     r.lay = layoutOf(chosen->sec);
@@ -642,7 +771,7 @@ DesignResult verify(const Column& col, const Layout& lay, const Options& opt) {
     const std::string tie = !lay.tie.empty() ? lay.tie : (!opt.tie.empty() ? opt.tie : autoTie(mb->db));
     auto cs = cachedSurface(sectionInput(col, opt, lay.dia, tie, lay.nB, lay.nH), opt.phi);
     CheckResult worst;
-    const int wi = worstCase(cs->surf, r.cases, nullptr, worst);
+    const int wi = worstCase(*cs, r.cases, nullptr, worst);
     r.sec = cs->sec;
     r.lay = layoutOf(cs->sec);
     r.worst = Worst{r.cases[static_cast<std::size_t>(wi)], worst};

@@ -204,7 +204,13 @@ struct CheckResult {
     Mode mode = Mode::axial;
     double phiMn = 0;
     double Mu = 0;
+    bool exact = false;  // φMn solved on the load's own ray, not read off the 10° ring
 };
+
+// Ratios in this band are solved exactly: a pass or a fail near the surface never rests on the
+// ring's interpolation (up to some 4 % low and 0.7 % high).
+inline constexpr double EXACT_LO = 0.9;
+inline constexpr double EXACT_HI = 1.1;
 
 struct Ties {
     std::string tie;
@@ -302,6 +308,11 @@ Surface surface(const Section& sec, const PhiPair& phi);
 std::vector<RingPoint> contourAt(const Surface& s, double Pu);
 double rayHit(std::span<const RingPoint> ring, double ax, double ay);
 CheckResult check(const Surface& s, double Pu, double Mxx, double Myy);
+// The same, with a ratio between EXACT_LO and EXACT_HI recomputed by exactPhiMn.
+CheckResult check(const Section& sec, const Surface& s, double Pu, double Mxx, double Myy);
+// The design moment strength at Pu in the direction of (Myy, Mxx): the neutral-axis angle and depth
+// solved so that the factored point lies on the load's ray. nullopt when the ring gives no bracket.
+std::optional<double> exactPhiMn(const Section& sec, const Surface& s, double Pu, double Mxx, double Myy);
 
 Ties ties(const Section& sec, std::string_view tieName);
 SlenderSummary slender(const SlenderInput& o);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace kesto::column {
@@ -474,9 +475,10 @@ TEST(ColumnDesign, FirstPassingCandidate) {
     const Magnified m = magnify(col, o);
     for (int i = 0; i < r.tried; ++i) {
         const Candidate& c = cands[static_cast<std::size_t>(i)];
-        const Surface sf = surface(makeSection({500, 500, 24, 400, 40, c.dia, c.tie, c.nB, c.nH}), o.phi);
+        const Section sec = makeSection({500, 500, 24, 400, 40, c.dia, c.tie, c.nB, c.nH});
+        const Surface sf = surface(sec, o.phi);
         double worst = 0;
-        for (const auto& lc : m.cases) worst = std::max(worst, check(sf, lc.Pu, lc.Mxx, lc.Myy).ratio);
+        for (const auto& lc : m.cases) worst = std::max(worst, check(sec, sf, lc.Pu, lc.Mxx, lc.Myy).ratio);
         if (i + 1 < r.tried)
             EXPECT_GT(worst, 1.0);
         else {
@@ -492,6 +494,84 @@ TEST(ColumnDesign, FirstPassingCandidate) {
     // The cache hands back the same numbers.
     const DesignResult again = design(col, o);
     EXPECT_EQ(again.toJson().dump(), r.toJson().dump());
+}
+
+namespace {
+
+// A dense reference surface cut at Pu: neutral-axis directions every 0.25°, each depth found by
+// bisection so that φ·P = Pu, and the design strength where the ray of (Myy, Mxx) crosses the polygon.
+double denseStrength(const Section& sec, const PhiPair& phi, double Pu, double Mxx, double Myy) {
+    std::vector<RingPoint> ring;
+    for (int k = 0; k < 1440; ++k) {
+        const double th = 2 * kPi * k / 1440;
+        const double D = std::abs(std::cos(th)) * sec.B + std::abs(std::sin(th)) * sec.H;
+        auto P = [&](double c) {
+            const auto p = sectionPoint(sec, th, c);
+            return phiOf(p.epsT, sec.fy, phi) * p.P;
+        };
+        double lo = 1e-9 * D, hi = 3.03 * D;
+        for (int i = 0; i < 100; ++i) {
+            const double mid = 0.5 * (lo + hi);
+            (P(mid) < Pu ? lo : hi) = mid;
+        }
+        const auto p = sectionPoint(sec, th, 0.5 * (lo + hi));
+        const double f = phiOf(p.epsT, sec.fy, phi);
+        ring.push_back({f * p.My, f * p.Mx});
+    }
+    const double Mu = std::hypot(Mxx, Myy);
+    return rayHit(ring, Myy / Mu, Mxx / Mu);
+}
+
+}  // namespace
+
+// Guards the exact ratio near the surface against the dense reference: 800×400 8-D32 at P = 0 and
+// 63° read 4.2 % low off the 10° ring; near the balanced point the ring reads up to 0.7 % high.
+// Every ratio in 0.9 … 1.1 is within 0.1 % of the reference, for any direction.
+TEST(ColumnCheck, RatiosNearTheSurfaceAreExact) {
+    struct Sec {
+        double B, H;
+        const char* dia;
+        int nB, nH;
+    };
+    const Sec secs[] = {{800, 400, "D32", 3, 3}, {600, 600, "D25", 4, 4}, {500, 700, "D22", 3, 5}};
+    double worstRing = 0, worstExact = 0, ringHigh = 0;  // ringHigh: the ring's strength above the reference
+    for (const auto& sd : secs) {
+        const Section sec = sectionOf(sd.B, sd.H, 24, 400, sd.dia, sd.nB, sd.nH);
+        const Surface sf = surface(sec, PHI.new_);
+        for (double pShare : {-0.3, 0.0, 0.15, 0.3, 0.45, 0.7}) {
+            const double Pu = pShare >= 0 ? pShare * sf.capP : -pShare * sf.capT;
+            for (double deg : {0.0, 17.0, 45.0, 63.0, 81.0, 133.0, 200.0, 251.0, 333.0}) {
+                const double a = deg * kPi / 180;
+                const double ref = denseStrength(sec, PHI.new_, Pu, std::sin(a), std::cos(a));
+                ASSERT_GT(ref, 0);
+                for (double share : {0.92, 1.0, 1.08}) {
+                    const double Mxx = share * ref * std::sin(a), Myy = share * ref * std::cos(a);
+                    const CheckResult ring = check(sf, Pu, Mxx, Myy);
+                    const CheckResult exact = check(sec, sf, Pu, Mxx, Myy);
+                    worstRing = std::max(worstRing, std::abs(ring.ratio / share - 1));
+                    ringHigh = std::max(ringHigh, 1 - ring.ratio / share);
+                    if (ring.ratio < EXACT_LO || ring.ratio > EXACT_HI) continue;
+                    EXPECT_TRUE(exact.exact) << sd.B << "x" << sd.H << " P " << Pu << " " << deg;
+                    EXPECT_NEAR(exact.ratio / share, 1.0, 1e-3) << sd.B << "x" << sd.H << " P " << Pu << " " << deg;
+                    worstExact = std::max(worstExact, std::abs(exact.ratio / share - 1));
+                }
+            }
+        }
+    }
+    // The case of the report: the ring reads 63° at P = 0 of 800×400 8-D32 far too low.
+    const Section s8 = sectionOf(800, 400, 24, 400, "D32", 3, 3);
+    const Surface f8 = surface(s8, PHI.new_);
+    const double a = 63 * kPi / 180;
+    const double ref = denseStrength(s8, PHI.new_, 0, std::sin(a), std::cos(a));
+    const CheckResult ring = check(f8, 0, ref * std::sin(a), ref * std::cos(a));
+    const CheckResult exact = check(s8, f8, 0, ref * std::sin(a), ref * std::cos(a));
+    EXPECT_GT(ring.ratio, 1.02);
+    EXPECT_TRUE(exact.exact);
+    EXPECT_NEAR(exact.ratio, 1.0, 1e-4);
+    std::printf("ring ratio %.4f, exact %.6f at 800x400 P 0 63°; worst ring error %.2f %% (unsafe side %.2f %%), "
+                "exact %.4f %%\n",
+                ring.ratio, exact.ratio, 100 * worstRing, 100 * ringHigh, 100 * worstExact);
+    EXPECT_GT(worstRing, 0.01);  // the table does reach the ring's error
 }
 
 // Guards the failure paths: no candidate at all, an unstable column, and a load no candidate takes.

@@ -200,6 +200,7 @@ Json DesignResult::toJson() const {
         wj["mode"] = modeName(worst->chk.mode);
         wj["phiMn"] = worst->chk.phiMn;
         wj["Mu"] = worst->chk.Mu;
+        wj["exact"] = worst->chk.exact;
         j["worst"] = wj;
     } else {
         j["worst"] = nullptr;
