@@ -75,6 +75,21 @@ void LeastWidthRectangle(benchmark::State& st) {
 }
 BENCHMARK(LeastWidthRectangle)->RangeMultiplier(4)->Range(4, 1024)->Complexity();
 
+// The spans operation on a polygon whose every corner lies on its hull (a sloping ellipse of n
+// corners, as a curved slab edge exported point by point gives it): the worst case for the hull's
+// least-width search.
+void SpansAllOnHull(benchmark::State& st) {
+    const int n = int(st.range(0));
+    std::vector<P3> pts;
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * k / n;
+        const double x = 6 * std::cos(a), y = 4 * std::sin(a);
+        pts.push_back({x + 1000, y + 2000, 0.2 * y + 30});
+    }
+    for (auto _ : st) benchmark::DoNotOptimize(SlabEngine::spans(pts));
+}
+BENCHMARK(SpansAllOnHull)->Arg(1000)->Arg(10000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 // A storey of 200 panels with spans and cases varied as on a real floor.
 void StoreyOfPanels(benchmark::State& st) {
     std::mt19937 rng(11);

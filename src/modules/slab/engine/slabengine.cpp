@@ -100,6 +100,11 @@ Calipers SlabEngine::calipers(const std::vector<P2>& h) {
     Calipers best{std::numeric_limits<double>::infinity(), 0, 0};
     const size_t k = h.size();
     if (k < 2) return best;
+    // Rotating calipers over the counter-clockwise hull. Seen from edge i, the point farthest along
+    // it, the point farthest across it and the point least along it follow in that order, and each
+    // only moves forward as the edge turns: counted without wrapping, every pointer stays within
+    // one turn of the edge, so all edges together cost O(k).
+    size_t hiC = 0, farC = 0, loC = 0;
     for (size_t i = 0; i < k; ++i) {
         const P2& a = h[i];
         const P2& b = h[(i + 1) % k];
@@ -107,18 +112,17 @@ Calipers SlabEngine::calipers(const std::vector<P2>& h) {
         const double len = std::hypot(ex, ey);
         if (!(len > kEps)) continue;
         const double ux = ex / len, uy = ey / len;
-        double lo = std::numeric_limits<double>::infinity(), hi = -lo, nlo = lo, nhi = -lo;
-        for (const auto& p : h) {
-            const double along = p.x * ux + p.y * uy;
-            const double across = -p.x * uy + p.y * ux;
-            lo = std::min(lo, along);
-            hi = std::max(hi, along);
-            nlo = std::min(nlo, across);
-            nhi = std::max(nhi, across);
-        }
-        const double width = nhi - nlo;
+        auto along = [&](size_t c) { return h[c % k].x * ux + h[c % k].y * uy; };
+        auto across = [&](size_t c) { return -h[c % k].x * uy + h[c % k].y * ux; };
+        hiC = std::max(hiC, i + 1);
+        while (hiC < i + k && along(hiC + 1) >= along(hiC)) ++hiC;
+        farC = std::max(farC, hiC);
+        while (farC < i + k && across(farC + 1) >= across(farC)) ++farC;
+        loC = std::max(loC, farC);
+        while (loC < i + k && along(loC + 1) <= along(loC)) ++loC;
+        const double width = across(farC) - across(i);
         if (width < best.width) {
-            const double length = hi - lo;
+            const double length = along(hiC) - along(loC);
             best = {width, std::min(width, length), std::max(width, length)};
         }
     }

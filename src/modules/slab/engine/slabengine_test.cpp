@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -88,5 +89,57 @@ TEST(SlabEngine, CleaningAndDegeneratePolygons) {
         const auto r = SlabEngine::spans(b.pts);
         EXPECT_FALSE(r.ok) << b.what;
         EXPECT_TRUE(std::isfinite(r.ratio)) << b.what;
+    }
+}
+
+namespace {
+// Every hull edge against every hull point: the least width the calipers must find.
+Calipers everyEdge(const std::vector<P2>& h) {
+    Calipers best{std::numeric_limits<double>::infinity(), 0, 0};
+    for (size_t i = 0; i < h.size(); ++i) {
+        const P2& a = h[i];
+        const P2& b = h[(i + 1) % h.size()];
+        const double len = std::hypot(b.x - a.x, b.y - a.y);
+        if (!(len > 1e-9)) continue;
+        const double ux = (b.x - a.x) / len, uy = (b.y - a.y) / len;
+        double lo = 1e300, hi = -1e300, nlo = 1e300, nhi = -1e300;
+        for (const auto& p : h) {
+            lo = std::min(lo, p.x * ux + p.y * uy);
+            hi = std::max(hi, p.x * ux + p.y * uy);
+            nlo = std::min(nlo, -p.x * uy + p.y * ux);
+            nhi = std::max(nhi, -p.x * uy + p.y * ux);
+        }
+        if (nhi - nlo < best.width) best = {nhi - nlo, std::min(nhi - nlo, hi - lo), std::max(nhi - nlo, hi - lo)};
+    }
+    return best;
+}
+}  // namespace
+
+// The linear calipers against every edge tried on every point, on random clouds (fixed seeds), points
+// all on a circle or an ellipse, thin slivers and hulls of three or four corners.
+TEST(SlabEngine, CalipersMatchEveryEdgeSearch) {
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> u(-1, 1);
+    std::vector<std::vector<P2>> clouds;
+    for (int n : {3, 4, 5, 8, 20, 100, 1000}) {
+        for (int rep = 0; rep < 5; ++rep) {
+            std::vector<P2> c;
+            const double sx = 1 + 9 * (u(rng) + 1), sy = 0.01 + (u(rng) + 1);
+            for (int k = 0; k < n; ++k) c.push_back({sx * u(rng) + 500, sy * u(rng) - 300});
+            clouds.push_back(c);
+        }
+        std::vector<P2> ring;
+        for (int k = 0; k < n; ++k)
+            ring.push_back({7 * std::cos(2 * M_PI * k / n + 0.3), 3 * std::sin(2 * M_PI * k / n + 0.3)});
+        clouds.push_back(ring);
+    }
+    clouds.push_back({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
+    for (const auto& c : clouds) {
+        const auto h = SlabEngine::hull(c);
+        const Calipers fast = SlabEngine::calipers(h);
+        const Calipers ref = everyEdge(h);
+        EXPECT_NEAR(fast.width, ref.width, 1e-9 * ref.Ll) << c.size();
+        EXPECT_NEAR(fast.Ls, ref.Ls, 1e-9 * ref.Ll) << c.size();
+        EXPECT_NEAR(fast.Ll, ref.Ll, 1e-9 * ref.Ll) << c.size();
     }
 }
