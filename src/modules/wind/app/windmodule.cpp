@@ -518,7 +518,7 @@ void WindModule::buildInputs() {
         // A free roof has no cladding area factor: its net coefficients are not reduced by ka.
         if (building)
             numberRow("Aeff", QStringLiteral("유효수압면적 Aeff"), QStringLiteral("m²"), {1, 0, std::nullopt, QStringLiteral("0 = 자동 (ℓ × b)")});
-        const double theta = angleFromRise(p.in.rise, halfSpanOfState(getState()));
+        const double theta = WindEngine::tableAngle(p.in.angle > 0 ? p.in.angle : angleFromRise(p.in.rise, halfSpanOfState(getState())));
         const auto lim = WindEngine::girderLimits(p.in.B, p.in.D, theta, p.in.girderDir);
         QStringList over;
         if (p.in.l > lim.lMax + 0.005) over << QStringLiteral("ℓ ≤ %1 m (%2)").arg(q(fmt(lim.lMax, 2)), q(lim.lName));

@@ -56,11 +56,12 @@ std::string kPa(double nPerM2) { return sgn(fin(nPerM2) / 1000, 3); }
 // typesetter lowers into a subscript moves only the rest of its own short piece, never the others.
 void pieces(Pen& p, V2 at, const std::vector<std::string>& items, const TextStyle& st) {
     double x = at.x;
-    const std::string sep = " · ";
+    // The painter drops the blanks around a lone "·": it is set off by the room it is given.
+    const std::string sep = "·";
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i) {
-            p.label({x, at.y}, sep, st);
-            x += figure::textWidth(sep, st.size);
+            p.label({x + 0.4 * st.size, at.y}, sep, st);
+            x += figure::textWidth(" · ", st.size) + 0.2 * st.size;
         }
         p.label({x, at.y}, items[i], st);
         x += figure::textWidth(items[i], st.size);

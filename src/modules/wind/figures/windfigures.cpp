@@ -751,6 +751,8 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
                   legendX + 32 + std::max(figure::textWidth(legendText[0], 11), figure::textWidth(legendText[1], 11)),
                   legendY + 16 + 5});
 
+    // Reference-height labels go last: the values at the ends of the curves keep their places.
+    std::vector<std::pair<Pt, std::string>> refs;
     for (const Panel* pn : {&left, &right}) {
         auto X = [&](double v) { return pn->x0 + (pn->x1 - pn->x0) * (v - pn->lo) / (pn->hi - pn->lo); };
         p.rect(pn->x0, pt, pn->x1 - pn->x0, pb - pt, "#ffffff", "#a1a1aa", 1);
@@ -764,7 +766,7 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
         for (auto [zz, name] : {std::pair{zb, std::string("zb")}, std::pair{h8, std::string("0.8H")}}) {
             if (!(zz > 0 && zz < zmax)) continue;
             p.line({pn->x0, Y(zz)}, {pn->x1, Y(zz)}, "#f59e0b", 1, "5 3");
-            labels.text({pn->x0 + 4, Y(zz) - 4}, name + " = " + fmt(zz, 2) + " m", {10, "start", "#b45309", false, true});
+            refs.push_back({{pn->x0 + 4, Y(zz) - 4}, name + " = " + fmt(zz, 2) + " m"});
         }
     }
 
@@ -777,8 +779,8 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
         for (auto [z, v] : zv) p.circle({X(v), Y(z)}, 2.4, kInk, "none");
         auto [zt, vt] = zv.back();
         auto [z0, v0] = zv.front();
-        p.label({X(vt) - 6, Y(zt) - 8}, fmt(vt, 3), {11, "end", kInk, true, true});
-        if (std::fabs(v0 - vt) > 5e-4) p.label({X(v0) - 6, Y(z0) - 6}, fmt(v0, 3), {11, "end", kInk, true, true});
+        labels.text({X(vt) - 6, Y(zt) - 8}, fmt(vt, 3), {11, "end", kInk, true, true});
+        if (std::fabs(v0 - vt) > 5e-4) labels.text({X(v0) - 6, Y(z0) - 6}, fmt(v0, 3), {11, "end", kInk, true, true});
     }
     // PF for both Cpi sets.
     {
@@ -792,7 +794,7 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
             p.polyline(stepLine(zv, X, Y), col[k], 1.6, dash[k]);
             for (auto [z, v] : zv) p.circle({X(v), Y(z)}, 2.2, col[k], "none");
             auto [zt, vt] = zv.back();
-            p.label({X(vt) + (k == 0 ? 6 : -6), Y(zt) - 8 - 13 * k}, sgn(vt, dec),
+            labels.text({X(vt) + (k == 0 ? 6 : -6), Y(zt) - 8 - 13 * k}, sgn(vt, dec),
                    {11, k == 0 ? "start" : "end", col[k], true, true});
         }
         for (int k = 0; k < 2; ++k) {
@@ -800,6 +802,7 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
             p.label({legendX + 28, legendY + 16 * k}, legendText[k], {11, "start", col[k], false, true});
         }
     }
+    for (const auto& [at, text] : refs) labels.text(at, text, {10, "start", "#b45309", false, true});
     p.label({16, Hh - 8},
            "GD = " + fmt(d->GD.GD, 3) + " · qH = " + fmt(r.qH, 1) + " N/m² · Cpe = " + d->wall.wwFormula +
                " · 대표 kz = " + fmt(d->wall.kz, 3),

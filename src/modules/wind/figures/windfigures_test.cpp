@@ -311,26 +311,39 @@ TEST(WindFigures, FaceCaseLabelsNeverCoverEachOther) {
 
 // The Cpi legend of the height profile covered the "0.8H" label when 0.8H lay near the top.
 TEST(WindFigures, ProfileLegendLeavesReferenceHeightsReadable) {
-    WindInput in = input("flat");  // the office example: 0.8H = 25.2 m just under the top of 31.5 m
-    in.R = "B";
-    in.B = 40;
-    in.D = 24;
-    in.zEave = 31.5;
-    in.l = 12;
-    in.b = 8;
-    in.enclosure = 5;
-    const WindResult r = WindEngine::calc(in);
-    ASSERT_TRUE(r.ok());
-    for (const auto& d : r.dirs) {
-        const auto all = texts(heightProfileSvg(r, d.key));
-        int refs = 0;
-        for (const auto& a : all) {
-            if (a.text.rfind("0.8H = ", 0) != 0) continue;
-            ++refs;
-            for (const auto& b : all)
-                if (&a != &b) EXPECT_FALSE(overlap(a.box, b.box)) << a.text << " / " << b.text;
+    WindInput office = input("flat");  // the office example: 0.8H = 25.2 m just under the top of 31.5 m
+    office.R = "B";
+    office.B = 40;
+    office.D = 24;
+    office.zEave = 31.5;
+    office.l = 12;
+    office.b = 8;
+    office.enclosure = 5;
+    WindInput shed = input("gable");  // the partly enclosed shed: 0.8H next to the curves' end values
+    shed.Vo = 42;
+    shed.R = "D";
+    shed.B = 36;
+    shed.D = 20;
+    shed.zEave = 8;
+    shed.GL = 0.5;
+    shed.rise = 2.5;
+    shed.l = 20;
+    shed.b = 6;
+    shed.enclosure = 6;
+    for (const WindInput& in : {office, shed}) {
+        const WindResult r = WindEngine::calc(in);
+        ASSERT_TRUE(r.ok());
+        for (const auto& d : r.dirs) {
+            const auto all = texts(heightProfileSvg(r, d.key));
+            int refs = 0;
+            for (const auto& a : all) {
+                if (a.text.rfind("0.8H = ", 0) != 0) continue;
+                ++refs;
+                for (const auto& b : all)
+                    if (&a != &b) EXPECT_FALSE(overlap(a.box, b.box)) << a.text << " / " << b.text;
+            }
+            EXPECT_EQ(refs, 2);
         }
-        EXPECT_EQ(refs, 2);
     }
 }
 
