@@ -87,6 +87,28 @@ TEST(FigurePen, LabelsCarryTheirSubscripts) {
     EXPECT_EQ(plain.str(), direct.str());
 }
 
+// Each piece of a label is a text of its own, so a subscript sits right after its letter only when the
+// letter's real width is used: with one flat width for every Latin letter "CNW = -1.30" drew the
+// wide NW over the equals sign. The typeface's own advances place each piece where the one before ends.
+TEST(FigurePen, LabelPiecesFollowTheTypefacesWidths) {
+    Pen p(300, 100);
+    p.label({100, 40}, "CNW = -1.30", {12, "start", "#111"});
+    p.label({200, 80}, "qH = 497.5", {12, "middle", "#111"});
+    const std::string s = p.str();
+    static const std::regex piece(R"re(<text x="([\d.]+)"[^>]*>([^<]*)<)re");
+    std::vector<std::pair<std::string, double>> at;
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), piece); it != std::sregex_iterator(); ++it)
+        at.push_back({(*it)[2].str(), std::stod((*it)[1].str())});
+    ASSERT_EQ(at.size(), 6u) << s;
+    EXPECT_EQ(at[1].first, "NW");
+    EXPECT_NEAR(at[1].second, 100 + 0.64 * 12, 0.06);                             // after C
+    EXPECT_NEAR(at[2].second, at[1].second + (0.71 + 0.96) * 0.76 * 12 + 0.22 * 12, 0.1);  // after NW and a blank
+    // Centred: the row's middle, measured the same way, stands at x.
+    const double width = (0.59 + 0.72 * 0.76 + 0.22 + 0.58 + 0.22 + 4 * 0.58 + 0.3) * 12;
+    EXPECT_NEAR(at[3].second, 200 - width / 2, 0.1);
+    EXPECT_NEAR(at[4].second, at[3].second + 0.59 * 12, 0.06);
+}
+
 TEST(FigureMarks, DimensionLineSpansTheDistanceBesideIt) {
     Pen p(300, 200);
     dimension(p, {50, 150}, {250, 150}, 30, "L = 6.00 m");

@@ -73,13 +73,26 @@ LabelPlacer::Box LabelPlacer::boxOf(Pt q, const std::string& t, const TextStyle&
     return {x0, q.y - st.size, x0 + w, q.y - st.size + h};
 }
 
-Pt LabelPlacer::text(Pt at, const std::string& t, const TextStyle& st) {
-    const double w = textWidth(t, st.size) + 4, h = st.size * 1.25;
+Pt LabelPlacer::text(Pt at, const std::string& t, const TextStyle& st) { return block(at, {{t, st}}, 0); }
+
+Pt LabelPlacer::block(Pt at, const std::vector<Line>& lines, double gap) {
+    if (lines.empty()) return at;
+    double w = 0, h = 0;
+    for (const Line& l : lines) w = std::max(w, textWidth(l.text, l.style.size) + 4);
+    h = lines.back().style.size * 1.25 + gap * double(lines.size() - 1);
+    auto boxes = [&](Pt c) {
+        std::vector<Box> out;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            out.push_back(boxOf({c.x, c.y + gap * double(i)}, lines[i].text, lines[i].style));
+        return out;
+    };
     auto clear = [&](Pt c) {
-        const Box b = boxOf(c, t, st);
-        return std::none_of(m_boxes.begin(), m_boxes.end(), [&](const Box& o) {
-            return b[0] < o[2] && o[0] < b[2] && b[1] < o[3] && o[1] < b[3];
-        });
+        for (const Box& b : boxes(c))
+            if (std::any_of(m_boxes.begin(), m_boxes.end(), [&](const Box& o) {
+                    return b[0] < o[2] && o[0] < b[2] && b[1] < o[3] && o[1] < b[3];
+                }))
+                return false;
+        return true;
     };
     Pt q = at;
     bool placed = false;
@@ -94,8 +107,8 @@ Pt LabelPlacer::text(Pt at, const std::string& t, const TextStyle& st) {
         const Pt c{at.x + dx, at.y};
         if (clear(c)) q = c, placed = true;
     }
-    m_boxes.push_back(boxOf(q, t, st));
-    m_p.text(q, t, st);
+    for (const Box& b : boxes(q)) m_boxes.push_back(b);
+    for (std::size_t i = 0; i < lines.size(); ++i) m_p.label({q.x, q.y + gap * double(i)}, lines[i].text, lines[i].style);
     return q;
 }
 

@@ -29,8 +29,15 @@ public:
     using Box = std::array<double, 4>;  // x0, y0, x1, y1
 
     explicit LabelPlacer(Pen& p) : m_p(p) {}
-    // Draws the label and returns the baseline point it was drawn at.
+    // Draws the label (subscripts set, as Pen::label) and returns the baseline point it was drawn at.
     Pt text(Pt at, const std::string& t, const TextStyle& st);
+    // Lines that belong together (a name over its value), the first at `at` and each next `gap` px
+    // lower, moved as one block; returns where the first was drawn.
+    struct Line {
+        std::string text;
+        TextStyle style;
+    };
+    Pt block(Pt at, const std::vector<Line>& lines, double gap);
     // An area no later label may cover (a legend, a drawn member).
     void avoid(Box b) { m_boxes.push_back(b); }
     // The box a label would take at a point (estimated width, one line high).

@@ -141,6 +141,39 @@ std::vector<report::SymPiece> labelPieces(std::string_view s) {
 }
 }  // namespace
 
+namespace {
+// Advance widths of the program's typeface in ems, from its own metrics: a label's pieces are each a
+// <text> of their own, so a subscript sits right after its letter only when the letter's real width is
+// known (a flat estimate set "CNW=" over its equals sign and left gaps after "q" and "·").
+double advanceEm(char32_t c) {
+    static constexpr double ascii[95] = {
+        0.22, 0.45, 0.3,  0.58, 0.58, 0.89, 0.89, 0.3,  0.45, 0.45, 0.45, 0.58, 0.3,  0.58, 0.3,  0.45,
+        0.58, 0.58, 0.58, 0.58, 0.58, 0.58, 0.58, 0.58, 0.58, 0.58, 0.3,  0.3,  0.45, 0.58, 0.45, 0.67,
+        1.05, 0.64, 0.63, 0.64, 0.72, 0.6,  0.55, 0.71, 0.72, 0.25, 0.41, 0.63, 0.53, 0.88, 0.71, 0.75,
+        0.59, 0.75, 0.61, 0.59, 0.62, 0.7,  0.64, 0.96, 0.62, 0.61, 0.59, 0.45, 0.96, 0.45, 0.43, 0.45,
+        0.3,  0.56, 0.59, 0.49, 0.59, 0.56, 0.34, 0.59, 0.59, 0.24, 0.3,  0.53, 0.24, 0.89, 0.59, 0.58,
+        0.59, 0.59, 0.38, 0.47, 0.36, 0.59, 0.53, 0.79, 0.53, 0.53, 0.47, 0.45, 0.45, 0.45, 0.67};
+    if (c >= 32 && c < 127) return ascii[c - 32];
+    if (c == 0xB7 || c == 0xB0 || c == 0xB2 || c == 0xB3 || c == 0x2032) return 0.45;  // · ° ² ³ ′
+    if (c >= 0x391 && c <= 0x3C9) return 0.65;                                          // Greek
+    if (c == 0x2212) return 0.6;                                                         // − (a fallback face)
+    return 0.89;                                                                         // Hangul, arrows, ≤ …
+}
+
+double runWidth(std::string_view s, double size) {
+    double w = 0;
+    for (std::size_t i = 0; i < s.size();) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        const int n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+        char32_t c = n == 1 ? b : (b & (0xFF >> (n + 1)));
+        for (int k = 1; k < n && i + k < s.size(); ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        w += advanceEm(c) * size;
+        i += n;
+    }
+    return w;
+}
+}  // namespace
+
 void Pen::label(Pt at, std::string_view s, const TextStyle& st) {
     std::vector<report::SymPiece> pieces = labelPieces(s);
     if (std::none_of(pieces.begin(), pieces.end(), [](const report::SymPiece& p) { return p.sub; })) {
@@ -148,7 +181,21 @@ void Pen::label(Pt at, std::string_view s, const TextStyle& st) {
         for (const auto& p : pieces) plain += p.text;
         return text(at, plain, st);
     }
-    const report::Row row = report::layoutRow(pieces, finiteOr(at.x, 0), finiteOr(at.y, 0), st.size, st.anchor);
+    const double x = finiteOr(at.x, 0), y = finiteOr(at.y, 0), subSize = st.size * report::kSvgSubScale;
+    report::Row row;
+    for (const auto& piece : pieces) row.width += runWidth(piece.text, piece.sub ? subSize : st.size);
+    double cursor = st.anchor == "middle" ? x - row.width / 2 : st.anchor == "end" ? x - row.width : x;
+    row.left = cursor;
+    for (const auto& piece : pieces) {
+        const double size = piece.sub ? subSize : st.size;
+        const std::size_t a = piece.text.find_first_not_of(' ');
+        if (a != std::string::npos) {
+            const std::size_t b = piece.text.find_last_not_of(' ');
+            row.pieces.push_back({piece.text.substr(a, b - a + 1), piece.sub, cursor + runWidth(piece.text.substr(0, a), size),
+                                  piece.sub ? y + report::kSvgSubDrop * st.size : y, size});
+        }
+        cursor += runWidth(piece.text, size);
+    }
     if (st.halo) rect(row.left - 2, at.y - st.size * 0.95, row.width + 4, st.size * 1.25, "#ffffff", "none", 0, 2);
     for (const report::RowPiece& p : row.pieces) {
         m_body += "<text x=\"" + num(p.x) + "\" y=\"" + num(p.y) + "\" font-size=\"" + num(p.size) + "\"";

@@ -130,6 +130,12 @@ public:
         QStringList fixes;
         const Json fixed = normalise(flat, m_engine, fixes);
         KitModule::setState(fixed);
+        // A location way that is neither offered value stays, for the run to name.
+        const Json kept = keepUnknownChoices(fixed, getState());
+        if (kept.value("noStation", Json(false)) != S().value("noStation", Json(false))) {
+            setValue("noStation", kept["noStation"]);
+            rebuildPanel();
+        }
         if (!fixes.isEmpty()) toast(QStringLiteral("불러온 파일의 값을 보정했습니다. %1").arg(fixes.join(QStringLiteral(", "))), false);
     }
 
@@ -264,6 +270,8 @@ protected:
             }
             for (const auto& n : names) st->addItem(q(n));
             st->setCurrentText(q(cur));
+            // A station not in the list shows none, so that any pick sets it.
+            if (!m_engine.station(cur)) st->setCurrentIndex(-1);
             h->addWidget(new QLabel(QStringLiteral("측후소 지점"), line));
             h->addWidget(st, 1);
             into->addWidget(line);

@@ -1,6 +1,7 @@
 // The frost screen as a user drives it: state corrections, runs, the verdict gates, table import.
 #include "modules/frost/app/frostmodule.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -115,18 +116,70 @@ TEST_F(FrostScreenTest, BlanksBlock) {
     EXPECT_EQ(m.screen()->lastToast(), "해석 실패 · 수정할 항목 2건");
 }
 
-// Guards the corrections of a loaded record and their single notice.
+// Guards the corrections of a loaded record and their single notice. A station not in the list is
+// no longer computed as 서울: it is kept, and the run names it.
 TEST_F(FrostScreenTest, LoadedStateCorrected) {
     Mounted m = mountFrost();
     m.api->setState({{"station", "평양"}, {"elevMax", "높음"}, {"lat", 95}, {"lon", "127.5"}, {"tfMode", "mean3"}});
     Json s = m.api->getState();
-    EXPECT_EQ(s["station"], "서울");
+    EXPECT_EQ(s["station"], "평양");
     EXPECT_TRUE(s["elevMax"].is_null());
     EXPECT_TRUE(s["lat"].is_null());
     EXPECT_EQ(s["lon"], 127.5);
     EXPECT_EQ(s["tfMode"], "auto");
     EXPECT_FALSE(s.contains("ui"));
-    EXPECT_EQ(m.screen()->lastToast(), "불러온 파일의 값을 보정했습니다. 목록에 없는 지점 「평양」 → 서울, 위도 → 빈칸, 최고표고 → 빈칸");
+    EXPECT_EQ(m.screen()->lastToast(), "불러온 파일의 값을 보정했습니다. 위도 → 빈칸, 최고표고 → 빈칸");
+}
+
+// An unknown station computed 서울 and an unknown way of giving the place computed a station, both
+// with status ok. Screen and script now stop naming the input and the value, and keep the other
+// inputs; blanks around a listed station are tidied and listed.
+TEST_F(FrostScreenTest, UnknownChoicesStopTheRun) {
+    struct Case {
+        Json flat;
+        const char* key;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{{"noStation", false}, {"station", "평양"}, {"elevMax", 100}}, "station",
+         "측후소 지점 '평양' 를 알 수 없습니다. 목록에서 측후소 지점을 고르십시오."},
+        {{{"noStation", "yes"}, {"station", "서울"}, {"elevMax", 100}}, "noStation",
+         "위치 입력 방식 'yes' 를 알 수 없습니다. 측후소 선택 · 좌표 직접 입력 중에서 고르십시오."},
+    };
+    Mounted m = mountFrost();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        m.api->setState(c.flat);
+        EXPECT_EQ(m.api->getState()[c.key], c.flat[c.key]);
+        EXPECT_EQ(m.api->getState()["elevMax"], 100);
+        m.api->calc();
+        const auto o = dynamic_cast<ResultSource*>(m.api.get())->outcome();
+        ASSERT_EQ(o.warnings.size(), 1u);
+        EXPECT_EQ(o.warnings[0].key, c.key);
+        EXPECT_EQ(o.warnings[0].message, c.message);
+        EXPECT_FALSE(m.api->canReport().ok);
+        const kit::Calculation pure = pureCalc(c.flat);
+        EXPECT_EQ(pure.verdict, kit::Verdict::Input);
+        ASSERT_EQ(pure.blocking.size(), 1u);
+        EXPECT_EQ(pure.blocking[0].message, c.message);
+    }
+    // The station list shows no entry, so picking any one sets it and the run goes on.
+    m.api->setState({{"noStation", false}, {"station", "평양"}, {"elevMax", 100}});
+    auto* st = m.root->findChild<QComboBox*>("in-station");
+    ASSERT_TRUE(st);
+    EXPECT_EQ(st->currentIndex(), -1);
+    st->setCurrentIndex(st->findText(QStringLiteral("서울")));
+    EXPECT_EQ(m.api->getState()["station"], "서울");
+    m.api->calc();
+    EXPECT_TRUE(m.api->canReport().ok) << m.screen()->lastToast().toStdString();
+
+    const Json padded = {{"noStation", false}, {"station", " 서울 "}, {"elevMax", 100}};
+    const kit::Calculation pure = pureCalc(padded);
+    EXPECT_EQ(pure.verdict, kit::Verdict::Ok);
+    ASSERT_EQ(pure.corrections.size(), 1u);
+    EXPECT_EQ(pure.corrections[0].to, "서울");
+    m.api->setState(padded);
+    EXPECT_EQ(m.screen()->lastToast(), "불러온 파일의 값을 보정했습니다. 측후소 지점 ' 서울 ' → '서울'");
 }
 
 // Guards the office table: a complete file is used (and named) at once and after a restart; a

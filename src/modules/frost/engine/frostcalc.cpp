@@ -67,12 +67,15 @@ Json normaliseRecord(const Json& in, const FrostEngine& e, std::vector<std::stri
     auto fix = [&](std::string item) {
         if (fixes) fixes->push_back(std::move(item));
     };
-    if (s.contains("station")) {
-        const Json& st = s["station"];
-        const std::string name = st.is_string() ? st.get<std::string>() : st.dump();
-        if (!e.station(name)) {
-            fix("목록에 없는 지점 「" + name + "」 → 서울");
-            s["station"] = "서울";
+    // A station not in the list stays as it is: the run names it instead of computing another place.
+    // Blanks around a listed name are only a typing slip.
+    if (s.contains("station") && s["station"].is_string()) {
+        const std::string name = s["station"].get<std::string>();
+        const auto a = name.find_first_not_of(" \t\r\n");
+        const std::string trimmed = a == std::string::npos ? std::string() : name.substr(a, name.find_last_not_of(" \t\r\n") - a + 1);
+        if (!e.station(name) && trimmed != name && e.station(trimmed)) {
+            fix("측후소 지점 '" + name + "' → '" + trimmed + "'");
+            s["station"] = trimmed;
         }
     }
     auto blankUnless = [&](const char* key, double lim, const char* label) {
@@ -93,9 +96,28 @@ Json normaliseRecord(const Json& in, const FrostEngine& e, std::vector<std::stri
     return s;
 }
 
+Json keepUnknownChoices(const Json& given, Json loaded) {
+    if (given.is_object() && given.contains("noStation") && !given["noStation"].is_boolean() && !given["noStation"].is_null())
+        loaded["noStation"] = given["noStation"];
+    return loaded;
+}
+
 FrostRun runFrost(const FrostEngine& e, const Json& S) {
     FrostRun r;
-    const bool grid = S.value("noStation", false) == true;
+    // What the record holds but the screen does not offer is named, never guessed at.
+    const Json how = S.value("noStation", Json(false));
+    if (!how.is_boolean()) {
+        r.missing.push_back({"noStation", "위치 입력 방식 '" + (how.is_string() ? how.get<std::string>() : how.dump()) +
+                                              "' 를 알 수 없습니다. 측후소 선택 · 좌표 직접 입력 중에서 고르십시오."});
+        return r;
+    }
+    const bool grid = how.get<bool>();
+    if (!grid) {
+        const Json st = S.value("station", Json("서울"));
+        const std::string name = st.is_string() ? st.get<std::string>() : st.dump();
+        if (!e.station(name))
+            r.missing.push_back({"station", "측후소 지점 '" + name + "' 를 알 수 없습니다. 목록에서 측후소 지점을 고르십시오."});
+    }
     const auto elev = numberOf(S.value("elevMax", Json()));
     const auto lat = numberOf(S.value("lat", Json())), lon = numberOf(S.value("lon", Json()));
     if (!elev) r.missing.push_back({"elevMax", "2 표고: 최고표고를 입력하십시오."});
@@ -190,7 +212,8 @@ kit::CalcEntry frostCalculation() {
     return {"frost", [](const Json& flat, const kit::CalcContext& ctx) {
                 const std::string dir = ctx.dataDir.empty() ? std::string() : ctx.dataDir + "/frost";
                 const FrostEngine e(loadStoredTables(dir, nullptr));
-                const Json S = kit::withoutUi(kit::loadState(frostSchema(), normaliseRecord(flat, e, nullptr)));
+                const Json given = normaliseRecord(flat, e, nullptr);
+                const Json S = keepUnknownChoices(given, kit::withoutUi(kit::loadState(frostSchema(), given)));
                 kit::Calculation c = verdictOf(runFrost(e, S));
                 c.corrections = kit::correctionsOf(flat, S);
                 return c;

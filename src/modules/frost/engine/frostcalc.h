@@ -14,8 +14,12 @@ namespace kesto::frost {
 kit::Schema frostSchema();
 
 // Corrects a loaded record the way the user would expect; `fixes` gets what changed, as the
-// correction toast lists it.
+// correction toast lists it. A station that is not in the list is kept for the run to name.
 Json normaliseRecord(const Json& in, const FrostEngine& e, std::vector<std::string>* fixes);
+
+// `loaded` (the kit's normalisation of `given`) with a location way that is neither offered value put
+// back, so the run names it.
+Json keepUnknownChoices(const Json& given, Json loaded);
 
 struct FrostRun {
     std::vector<kit::Warning> missing;  // inputs the run needs; the engine did not run

@@ -119,7 +119,16 @@ void WindModule::setState(const Json& flat) {
     const auto items = correctOpened(S);
     m_run = WindRun{};
     KitModule::setState(S);
+    keepChoices(S);
     if (!items.empty()) toast(q(correctionToast(items)), false);
+}
+
+void WindModule::keepChoices(const Json& given) {
+    // The kit puts an unknown choice back to its default; the record keeps it instead, so the run
+    // names it and the rest of the inputs stand.
+    const auto unknown = unknownChoices(given);
+    for (const auto& w : unknown) setValue(w.key, given[w.key]);
+    if (!unknown.empty()) rebuildPanel();
 }
 
 void WindModule::setCommon(const Json& common) {
@@ -343,6 +352,16 @@ void WindModule::drawDynamicCard() {
 }
 
 void WindModule::buildPanel() {
+    buildInputs();
+    // A choice the record holds but no list offers shows no entry, so that any pick sets it.
+    for (const auto& w : unknownChoices(S()))
+        if (auto* c = qobject_cast<QComboBox*>(input(w.key))) {
+            const QSignalBlocker quiet(c);
+            c->setCurrentIndex(-1);
+        }
+}
+
+void WindModule::buildInputs() {
     const Json st = S();
     const Prepared p = prepare(getState());
     const std::string mode = p.mode;
@@ -373,7 +392,10 @@ void WindModule::buildPanel() {
         choiceRow("sido", QStringLiteral("시·도"));
         drawPlaceRows();
     } else {
-        numberRow("Vo", QStringLiteral("기본풍속 Vo (직접 입력)"), QStringLiteral("m/s"), {1, 0, std::nullopt, {}});
+        numberRow("Vo", QStringLiteral("기본풍속 Vo (직접 입력)"), QStringLiteral("m/s"),
+                  {1, kVoMapMin - kVoMargin, kVoMapMax + kVoMargin,
+                   QStringLiteral("그림 5.5-1 범위 %1 ~ %2 m/s · 벗어나면 ±%3 m/s까지")
+                       .arg(kVoMapMin).arg(kVoMapMax).arg(kVoMargin)});
     }
     choiceRow("R", QStringLiteral("지표면조도구분"));
     if (const Rough* rg = WindEngine::rough(p.in.R)) {
@@ -397,7 +419,7 @@ void WindModule::buildPanel() {
 
     card(QStringLiteral("풍속 보정계수"));
     pairs(numberRow("Kzt", QStringLiteral("지형계수 Kzt"), {}, {0.01, 1, 1.70, {}}),
-          numberRow("KD", QStringLiteral("풍향계수 KD"), {}, {0.01, 0.85, 1.0}));
+          numberRow("KD", QStringLiteral("풍향계수 KD"), {}, {0.01, kKdMin, kKdMax, {}}));
     if (auto* e = qobject_cast<QLineEdit*>(input("KD")))
         QObject::connect(e, &QLineEdit::editingFinished, e, [this, e] {
             const double v = num("KD");
@@ -496,7 +518,7 @@ void WindModule::buildPanel() {
         // A free roof has no cladding area factor: its net coefficients are not reduced by ka.
         if (building)
             numberRow("Aeff", QStringLiteral("유효수압면적 Aeff"), QStringLiteral("m²"), {1, 0, std::nullopt, QStringLiteral("0 = 자동 (ℓ × b)")});
-        const double theta = angleFromRise(p.in.rise, halfSpanOfState(getState()));
+        const double theta = WindEngine::tableAngle(p.in.angle > 0 ? p.in.angle : angleFromRise(p.in.rise, halfSpanOfState(getState())));
         const auto lim = WindEngine::girderLimits(p.in.B, p.in.D, theta, p.in.girderDir);
         QStringList over;
         if (p.in.l > lim.lMax + 0.005) over << QStringLiteral("ℓ ≤ %1 m (%2)").arg(q(fmt(lim.lMax, 2)), q(lim.lName));
@@ -1005,7 +1027,9 @@ ModuleRecord windRecord() {
             correctStored(S);
             store.set(QString::fromLatin1(kSettingsKey), QString::fromStdString(S.dump()));
         }
-        return kit::mount<WindModule>(root, ModuleRecord::fromIdentity(kId));
+        auto m = kit::mount<WindModule>(root, ModuleRecord::fromIdentity(kId));
+        if (S.is_object()) static_cast<WindModule*>(m.get())->keepChoices(S);
+        return m;
     };
     return r;
 }

@@ -53,6 +53,8 @@ public:
     void setLoadOption(const std::string& key, bool on);
     // The structure-type switch: the roof type follows (a building's own roof type comes back).
     void switchMode(const std::string& mode);
+    // Puts back the choices of `given` that no list offers (the kit sets them to their defaults).
+    void keepChoices(const Json& given);
     // Applies a building shape read from the analysis model.
     void applyGenShape(const Json& shape, const QString& toastText);
 
@@ -76,6 +78,7 @@ private:
     QString axisOf(bool bAxis) const;
     QString dirLabel(const std::string& key) const;
     void keepRiseAngle(const std::string& changed);
+    void buildInputs();
     void drawPlaceRows();
     // Member blocks and layouts of open frames and of free roofs checked with their columns.
     void drawMemberCard(const Prepared& p);

@@ -231,6 +231,42 @@ TEST_F(WindScreen, CorrectionsOnLoadAndStart) {
     EXPECT_DOUBLE_EQ(m.wind()->getState()["zetaR"].get<double>(), 0.01);
 }
 
+// A roughness the lists do not offer was computed as C. The screen keeps it and every other input,
+// shows no entry in its list, blocks the run naming it, and takes a pick at once; a stored record
+// at start is held the same way.
+TEST_F(WindScreen, UnknownChoiceKeptAndNamed) {
+    {
+        Mounted m = mountWind();
+        WindModule* w = m.wind();
+        Json S = w->getState();
+        S["R"] = "d";
+        S["B"] = 24;
+        w->setState(S);
+        EXPECT_EQ(w->getState()["R"], "d");
+        EXPECT_EQ(w->getState()["B"], 24);
+        auto* r = qobject_cast<QComboBox*>(w->input("R"));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->currentIndex(), -1);
+        w->calc();
+        EXPECT_FALSE(w->hasResult());
+        ASSERT_FALSE(w->R().warnings.empty());
+        EXPECT_EQ(w->R().warnings.front().key, "R");
+        EXPECT_EQ(w->R().warnings.front().message.rfind("지표면조도구분 'd' 를 알 수 없습니다.", 0), 0u);
+        EXPECT_FALSE(w->canReport().ok);
+        r->setCurrentIndex(r->findText("D"));
+        w->calc();
+        EXPECT_TRUE(w->hasResult());
+        EXPECT_EQ(w->run().result.R, "D");
+    }
+    SettingsStore::instance().set(kSettingsKey, R"({"IwGrade": "5", "B": 31})");
+    Mounted m = mountWind();
+    EXPECT_EQ(m.wind()->getState()["IwGrade"], "5");
+    EXPECT_EQ(m.wind()->getState()["B"], 31);
+    m.wind()->calc();
+    EXPECT_FALSE(m.wind()->hasResult());
+    EXPECT_EQ(m.wind()->R().warnings.front().key, "IwGrade");
+}
+
 // getState: no view state, the shape-ratio judgement for a tower.
 TEST_F(WindScreen, StateCarriesJudgment) {
     Mounted m = mountWind();

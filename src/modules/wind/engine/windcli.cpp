@@ -53,6 +53,47 @@ private:
     std::vector<Warning>& m_w;
 };
 
+bool given(const Json& obj, const char* key) {
+    auto it = obj.find(key);
+    return it != obj.end() && !it->is_null();
+}
+
+// Required inputs that are missing, and values outside the screen's ranges.
+void refuse(const Json& obj, const WindInput& in, std::vector<Warning>& w) {
+    const bool free = in.roofType == "free";
+    std::vector<std::pair<const char*, const char*>> need = {
+        {"Vo", "기본풍속 Vo"}, {"R", "지표면조도구분"}, {"B", "폭 B"}, {"D", "깊이 D"}, {"zEave", "처마높이 z"},
+        {"roofType", "지붕 형식"}};
+    const bool pitched = in.roofType == "gable" || in.roofType == "mono" || (free && in.freeShape != "mono");
+    if (pitched) need.push_back({"rise", "물매 높이 h"});
+    if (free) need.push_back({"freeShape", "독립지붕 형식"});
+    // An open frame has no roof girder; its members carry the load.
+    if (in.open) {
+        need.push_back({"members", "부재 목록"});
+    } else {
+        need.push_back({"l", "지붕보 경간 ℓ"});
+        need.push_back({"b", "하중분담폭 b"});
+    }
+    for (const auto& [key, name] : need)
+        if (!given(obj, key))
+            w.push_back({key, std::string("'") + key + "' (" + name + ") 가 없습니다. 필수 입력입니다."});
+
+    // Numbers the reader already refused are not judged again.
+    auto judged = [&](const char* key) {
+        return given(obj, key) && obj.at(key).is_number() && std::isfinite(obj.at(key).get<double>());
+    };
+    if (judged("Kzt") || judged("KD"))
+        for (auto& x : WindEngine::factorChecks(judged("Kzt") ? in.Kzt : 1, judged("KD") ? in.KD : 1)) w.push_back(std::move(x));
+    const double voLo = kVoMapMin - kVoMargin, voHi = kVoMapMax + kVoMargin;
+    if (judged("Vo") && !(in.Vo >= voLo && in.Vo <= voHi))
+        w.push_back({"Vo", "기본풍속 Vo = " + shortNum(in.Vo, 3) + " m/s: 지역별 기본풍속(KDS 41 12 00 그림 5.5-1) " +
+                               shortNum(kVoMapMin, 0) + " ~ " + shortNum(kVoMapMax, 0) + " m/s에서 " + shortNum(kVoMargin, 0) +
+                               " m/s를 넘게 벗어납니다. " + shortNum(voLo, 0) + " ~ " + shortNum(voHi, 0) +
+                               " m/s 범위로 입력하십시오."});
+    if (judged("Iw") && !(in.Iw >= kIwMin - 1e-9 && in.Iw <= kIwMax + 1e-9))
+        w.push_back({"Iw", "중요도계수 Iw = " + shortNum(in.Iw, 3) + ": 표 5.5-5의 0.90 ~ 1.05 범위로 입력하십시오."});
+}
+
 int run(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     if (!args.empty()) {
         err << "알 수 없는 인수입니다: " << args.front() << " (wind 엔진은 인수 없이 표준 입력의 JSON 만 읽습니다)\n";
@@ -85,6 +126,7 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
     rd.text("girderDir", input.girderDir);
     rd.boolean(obj, "axisSwap", input.axisSwap);
     rd.number("rise", input.rise);
+    rd.number("angle", input.angle);
     rd.number("l", input.l);
     rd.number("b", input.b);
     rd.number("Aeff", input.Aeff);
@@ -103,12 +145,25 @@ int run(const std::vector<std::string>& args, std::istream& in, std::ostream& ou
         }
     }
     static const char* known[] = {"Vo", "R", "Kzt", "KD", "Iw", "B", "D", "zEave", "GL", "roofType", "girderDir",
-                                  "axisSwap", "rise", "l", "b", "Aeff", "enclosure", "nD", "nDsource", "nR0",
+                                  "axisSwap", "rise", "angle", "l", "b", "Aeff", "enclosure", "nD", "nDsource", "nR0",
                                   "zetaR", "mgt", "freeShape", "flow", "open", "members"};
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool ok = false;
         for (const char* k : known) ok = ok || it.key() == k;
         if (!ok) rd.warn(it.key(), "알 수 없는 입력 '" + it.key() + "' (철자를 확인하십시오)");
+    }
+
+    // A script states the site and the shape: a default standing in for a forgotten input would
+    // compute some other building without a word. Values outside the ranges the screen holds its
+    // entries to are refused, not computed.
+    const std::size_t readerItems = w.size();
+    refuse(obj, input, w);
+    if (w.size() > readerItems) {
+        Json wl = Json::array();
+        for (const auto& x : w) wl.push_back(Json{{"key", x.key}, {"message", x.message}});
+        out << Json{{"status", "input"}, {"warnings", wl}}.dump(2) << "\n";
+        for (const auto& x : w) err << x.key << ": " << x.message << "\n";
+        return 2;
     }
 
     WindResult r = WindEngine::calc(input);

@@ -46,7 +46,7 @@ TEST(WindCli, ComputesABuilding) {
 
 // Blocking input, misspelt or mistyped members: exit 2 with every problem listed; unreadable: exit 1.
 TEST(WindCli, RefusesBadInput) {
-    const Out blank = runWind(R"({"B": 40, "D": 20, "zEave": 8, "rise": 2, "l": 0, "b": 6})");
+    const Out blank = runWind(R"({"Vo": 30, "R": "C", "B": 40, "D": 20, "zEave": 8, "roofType": "gable", "rise": 2, "l": 0, "b": 6})");
     EXPECT_EQ(blank.code, 2);
     EXPECT_EQ(blank.json["status"], "input");
     EXPECT_NE(blank.err.find("l: 4 지붕보: 경간 ℓ가 비어 있습니다."), std::string::npos) << blank.err;
@@ -61,6 +61,72 @@ TEST(WindCli, RefusesBadInput) {
     EXPECT_EQ(runWind("{not json").code, 1);
     EXPECT_EQ(runWind("[1, 2]").code, 1);
     EXPECT_EQ(runWind(kWarehouse, {"--x"}).code, 1);
+}
+
+// A script states the site and the shape: `{}` computed a default building, and l and b left out
+// never blocked since they defaulted to 10 and 5. Every missing required input is named, and no
+// engine result is printed.
+TEST(WindCli, RefusesMissingRequiredInputs) {
+    const Out none = runWind("{}");
+    EXPECT_EQ(none.code, 2);
+    EXPECT_EQ(none.json["status"], "input");
+    EXPECT_FALSE(none.json.contains("qH"));
+    std::vector<std::string> keys;
+    for (const auto& w : none.json["warnings"]) keys.push_back(w["key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"Vo", "R", "B", "D", "zEave", "roofType", "rise", "l", "b"}));
+    EXPECT_NE(none.err.find("l: 'l' (지붕보 경간 ℓ) 가 없습니다. 필수 입력입니다."), std::string::npos) << none.err;
+
+    std::string noGirder = kWarehouse;
+    for (const char* k : {R"("l": 20, )", R"("b": 6,)"}) noGirder.erase(noGirder.find(k), std::string(k).size());
+    const Out girder = runWind(noGirder);
+    EXPECT_EQ(girder.code, 2);
+    ASSERT_EQ(girder.json["warnings"].size(), 2u) << girder.err;
+    EXPECT_EQ(girder.json["warnings"][0]["key"], "l");
+    EXPECT_EQ(girder.json["warnings"][1]["key"], "b");
+
+    // A flat roof needs no rise, an open frame no roof girder.
+    EXPECT_EQ(runWind(R"({"Vo": 30, "R": "C", "B": 20, "D": 10, "zEave": 7, "roofType": "flat", "open": true,
+        "members": [{"name": "기둥", "kind": "col", "CD": 2.1, "wx": 300, "wy": 300, "n": 4, "Lx": 28, "Ly": 28, "Ltot": 28}]})")
+                  .code,
+              0);
+}
+
+// Values beyond the ranges the screen holds its entries to were computed and reported ok (KD 0.5,
+// Kzt 3, Vo 1e5 m/s giving qH 6.1e9 N/m²); they are refused with the screen's wording, and an absurd
+// number is printed short instead of as a 300-digit figure.
+TEST(WindCli, RefusesValuesOutsideTheScreensRanges) {
+    struct Case {
+        const char* key;
+        double value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"KD", 0.5, "2 풍속 보정계수: 풍향계수 KD = 0.5. 0.85 ~ 1.0 범위로 입력하십시오(KDS 41 12 00 5.5.3)."},
+        {"KD", 1.2, "풍향계수 KD = 1.2."},
+        {"Kzt", 0.5, "Kzt는 할증 계수이므로 1.0 미만은 입력할 수 없습니다"},
+        {"Kzt", 3, "2 풍속 보정계수: 지형계수 Kzt = 3 > 1.70."},
+        {"Vo", 1e5, "기본풍속 Vo = 100,000 m/s: 지역별 기본풍속(KDS 41 12 00 그림 5.5-1) 28 ~ 50 m/s에서 10 m/s를 넘게 벗어납니다. 18 ~ 60 m/s 범위로 입력하십시오."},
+        {"Vo", 17.5, "기본풍속 Vo = 17.5 m/s"},
+        {"Iw", 5, "중요도계수 Iw = 5: 표 5.5-5의 0.90 ~ 1.05 범위로 입력하십시오."},
+        {"B", 1e300, "B = 1e+300: 값이 비정상적으로 큽니다."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.value));
+        Json in = Json::parse(kWarehouse);
+        in[c.key] = c.value;
+        const Out o = runWind(in.dump());
+        EXPECT_EQ(o.code, 2);
+        EXPECT_EQ(o.json["status"], "input");
+        EXPECT_NE(o.err.find(std::string(c.key) + ": "), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.text), std::string::npos) << o.err;
+        EXPECT_LT(o.err.size(), 400u) << "numbers printed short";
+    }
+    // The ends of the ranges are accepted.
+    for (const auto& [key, value] : {std::pair{"KD", 0.85}, {"Kzt", 1.705}, {"Vo", 18.0}, {"Vo", 60.0}, {"Iw", 0.9}}) {
+        Json in = Json::parse(kWarehouse);
+        in[key] = value;
+        EXPECT_EQ(runWind(in.dump()).code, 0) << key << " " << value;
+    }
 }
 
 // Free roofs and open frames are read with their own inputs and print their own results; neither

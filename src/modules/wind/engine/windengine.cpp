@@ -2,12 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <numbers>
 
 #include "base/numfmt.h"
 
 namespace kesto::wind {
+
+std::string shortNum(double v, int decimals) {
+    if (!std::isfinite(v)) return "-";
+    if (std::abs(v) >= 1e9 || (v != 0 && std::abs(v) < 1e-6)) {
+        char buf[40];
+        std::snprintf(buf, sizeof buf, "%.3g", v);
+        return buf;
+    }
+    std::string s = fmt(v, decimals);
+    if (s.find('.') != std::string::npos) {
+        while (!s.empty() && s.back() == '0') s.pop_back();
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    }
+    return s;
+}
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -309,6 +326,30 @@ FlatZones WindEngine::flatRoofZones(double H, double Dw, double ka) {
         f.zones.push_back(std::move(z));
     }
     return f;
+}
+
+std::vector<Warning> WindEngine::factorChecks(double Kzt, double KD) {
+    std::vector<Warning> out;
+    const std::string kzt = shortNum(Kzt, 3);
+    if (!(Kzt > 0))
+        out.push_back({"Kzt", "2 풍속 보정계수: 지형계수 Kzt = " + kzt + ". 0 이하는 입력할 수 없습니다. 평탄지는 1.0입니다."});
+    else if (Kzt < 1)
+        out.push_back({"Kzt", "2 풍속 보정계수: 지형계수 Kzt = " + kzt +
+                                  " < 1.0: Kzt는 할증 계수이므로 1.0 미만은 입력할 수 없습니다(KDS 41 12 00 5.5.5). 평탄지는 1.0입니다."});
+    else if (Kzt > kKztMax)
+        out.push_back({"Kzt", "2 풍속 보정계수: 지형계수 Kzt = " + kzt +
+                                  " > 1.70. 식 5.5-3의 최대값 1.70을 넘습니다. 「지형계수 산정 (Kzt)」로 다시 산정하십시오."});
+    if (!(KD >= kKdMin && KD <= kKdMax))
+        out.push_back({"KD", "2 풍속 보정계수: 풍향계수 KD = " + shortNum(KD, 3) +
+                                 ". 0.85 ~ 1.0 범위로 입력하십시오(KDS 41 12 00 5.5.3)."});
+    return out;
+}
+
+double WindEngine::tableAngle(double theta) {
+    static constexpr double kColumns[] = {0, 7.5, 10, 15, 20, 25, 30, 35, 45};
+    for (double c : kColumns)
+        if (std::abs(theta - c) < THETA_TOL) return c;
+    return theta;
 }
 
 WindwardSlope WindEngine::windwardSlopeCpe(double H, double Dw, double theta) {
@@ -763,7 +804,7 @@ bool guardInput(const WindInput& in, WindResult& r) {
             r.warnings.push_back({key, std::string(key) + " 값이 숫자가 아닙니다(빈 값·NaN·무한대). 입력값을 확인하십시오."});
             ok = false;
         } else if (std::abs(v) > kAbsurd) {
-            r.warnings.push_back({key, std::string(key) + " = " + fmt(v, 0) +
+            r.warnings.push_back({key, std::string(key) + " = " + shortNum(v, 3) +
                                            ": 값이 비정상적으로 큽니다. 입력값(단위)을 확인하십시오."});
             ok = false;
         }
@@ -1060,7 +1101,8 @@ WindResult WindEngine::calc(const WindInput& in) {
     r.zE = in.zEave + in.GL;
     r.rise = (in.roofType == "flat" || !(in.rise > 0)) ? 0 : in.rise;
     r.halfSpan = (in.roofType == "gable" || (free && in.freeShape != "mono")) ? in.D / 2 : in.D;
-    r.theta = r.rise > 0 ? std::atan(r.rise / r.halfSpan) / kDeg : 0;
+    const bool typed = in.angle > 0 && in.angle < 90;
+    r.theta = r.rise > 0 ? tableAngle(typed ? in.angle : std::atan(r.rise / r.halfSpan) / kDeg) : 0;
     // A trough's mean roof height lies below its eaves.
     r.H = trough ? r.zE - r.rise / 2 : r.zE + r.rise / 2;
     const auto f2 = [](double v) { return fmt(v, 2); };
@@ -1151,7 +1193,7 @@ WindResult WindEngine::calc(const WindInput& in) {
     if (in.Aeff > lim.area + 0.005)
         r.warnings.push_back({"Aeff", "유효수압면적 Aeff = " + f2(in.Aeff) + " m²(파일 값)가 지붕 면적 " + f2(lim.area) +
                                           " m²를 넘습니다. 파일의 Aeff를 0(자동 산정)으로 수정한 뒤 다시 여십시오."});
-    if (r.theta > 45 && !free)
+    if (r.theta > 45 && !free && !in.open)
         r.notes.push_back({"angle", "지붕경사각 θ = " + fmt(r.theta, 1) +
                                         "° > 45°. 풍상지붕면 외압계수는 표 5.7-1 ②의 ≥45° 열(0.8·sinθ)을 적용했습니다."});
 
@@ -1229,7 +1271,7 @@ Json WindInput::toJson() const {
                 {"D", D},           {"zEave", zEave},
                 {"GL", GL},         {"roofType", roofType},
                 {"freeShape", freeShape}, {"girderDir", girderDir},
-                {"axisSwap", axisSwap}, {"rise", rise},
+                {"axisSwap", axisSwap}, {"rise", rise}, {"angle", angle},
                 {"l", l},           {"b", b},
                 {"Aeff", Aeff},     {"enclosure", enclosure},
                 {"wallCpi", wallCpi}, {"nD", nD},

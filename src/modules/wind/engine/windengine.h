@@ -118,6 +118,18 @@ struct MemberInput {
 // "members[i].field") and the row is left out.
 std::vector<MemberInput> memberInputs(const Json& rows, std::vector<Warning>* bad = nullptr);
 
+// A number as text for messages: fixed decimals (trailing zeros dropped) while moderate, else in
+// exponent form, so an absurd entry never prints as a 300-digit figure.
+std::string shortNum(double v, int decimals = 2);
+
+// The input ranges the screen holds the entries to; the engine command holds a script to the same.
+inline constexpr double kKdMin = 0.85, kKdMax = 1.0;  // 5.5.3
+inline constexpr double kKztMax = 1.705;              // the largest 식 5.5-3 gives, shown as 1.70
+inline constexpr double kVoMapMin = 28, kVoMapMax = 50;  // 그림 5.5-1
+// A typed Vo beyond the map's span by more than this is not a basic wind speed of this code.
+inline constexpr double kVoMargin = 10;
+inline constexpr double kIwMin = 0.90, kIwMax = 1.05;  // 표 5.5-5
+
 // ---------------------------------------------------------------------------------------------
 // Engine input record. The screen builds it from its state on every change.
 
@@ -133,6 +145,8 @@ struct WindInput {
     std::string girderDir = "D";      // roof girders span along "D" or "B"
     bool axisSwap = false;            // false: B along global Y, D along X
     double rise = 1;                  // roof rise h, m (0 for a flat roof or a blank entry)
+    double angle = 0;                 // slope θ as typed, ° (> 0: the roof was given by angle, and θ is
+                                      // this instead of atan(h/half-span), whose h was rounded)
     double l = 10, b = 5;             // roof girder span and tributary width, m (≤ 0: blank)
     double Aeff = 0;                  // effective area for ka, m² (0: l × b)
     int enclosure = 4;                // index into ENCLOSURE (outside the table: row 4)
@@ -498,6 +512,15 @@ public:
     static std::vector<double> interpSameSign(double x, double x0, double x1, double a, double b);
     // Rounded to 6 decimals, duplicates within 1e-9 removed, sorted ascending.
     static std::vector<double> normalise(std::vector<double> v);
+
+    // The correction-factor checks as the screen words them ("2 풍속 보정계수: …"): Kzt from 1.0 to the
+    // calculator's limit, KD from 0.85 to 1.0. Empty when both are in range.
+    static std::vector<Warning> factorChecks(double Kzt, double KD);
+
+    // θ as the tables read it: within half of the 0.01° the screen shows of a table column or limit
+    // (0, 7.5, 10, 15, … 45°), exactly that column, so an angle typed on a boundary is read on it.
+    static constexpr double THETA_TOL = 0.005;
+    static double tableAngle(double theta);
 
     // The whole calculation: buildings, free roofs (roofType "free") and open structures (open).
     static WindResult calc(const WindInput& in);

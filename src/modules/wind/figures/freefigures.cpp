@@ -56,13 +56,14 @@ std::string kPa(double nPerM2) { return sgn(fin(nPerM2) / 1000, 3); }
 // typesetter lowers into a subscript moves only the rest of its own short piece, never the others.
 void pieces(Pen& p, V2 at, const std::vector<std::string>& items, const TextStyle& st) {
     double x = at.x;
-    const std::string sep = " · ";
+    // The painter drops the blanks around a lone "·": it is set off by the room it is given.
+    const std::string sep = "·";
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (i) {
-            p.text({x, at.y}, sep, st);
-            x += figure::textWidth(sep, st.size);
+            p.label({x + 0.4 * st.size, at.y}, sep, st);
+            x += figure::textWidth(" · ", st.size) + 0.2 * st.size;
         }
-        p.text({x, at.y}, items[i], st);
+        p.label({x, at.y}, items[i], st);
         x += figure::textWidth(items[i], st.size);
     }
 }
@@ -165,7 +166,7 @@ std::vector<std::vector<P3>> roofPlanes(const Canopy& c) {
 }
 
 void drawAxesNote(Pen& p, bool swap, double y) {
-    p.text({kW / 2, y}, swap ? "X = B 방향, Y = D 방향" : "X = D 방향, Y = B 방향", {11, "middle", kGrey});
+    p.label({kW / 2, y}, swap ? "X = B 방향, Y = D 방향" : "X = D 방향, Y = B 방향", {11, "middle", kGrey});
 }
 
 // "D = …" and "B = …" beside the two plan edges nearest the viewer, pushed away from the drawing's
@@ -302,9 +303,9 @@ std::string canopyOverview(const Canopy& c, const Layout* lay, const ViewAngle& 
         cap += std::string(c.shape == "trough" ? " · 골 깊이 h = " : " · h = ") + fmt(c.h, 2) + " m · θ = " + fmt(c.theta, 1) + "°";
     cap += " · 기준높이 H = " + fmt(c.H, 2) + " m";
     if (c.GL != 0) cap += " · G.L 보정 " + fmt(c.GL, 2) + " m";
-    p.text({kW / 2, cy}, cap, {12, "middle", kInk});
+    p.label({kW / 2, cy}, cap, {12, "middle", kInk});
     std::string cols2 = lay && !lay->columns.empty() ? lay->colSummary : "기둥 위치는 모서리 (배치 미정)";
-    p.text({kW / 2, cy + 18}, cols2, {11, "middle", kGrey});
+    p.label({kW / 2, cy + 18}, cols2, {11, "middle", kGrey});
     drawAxesNote(p, c.swap, cy + 34);
     return p.str();
 }
@@ -343,8 +344,8 @@ std::string sectionFigure(const WindResult& r, int beta, int state) {
 
     const double ground = 362, boxW = 330, boxH = 190;
     Pen p(kW, ground + 84);
-    p.text({16, 22}, title, {13, "start", kInk, true});
-    p.text({kW - 16, 22}, "단위 kN/m²", {11, "end", kGrey});
+    p.label({16, 22}, title, {13, "start", kInk, true});
+    p.label({kW - 16, 22}, "단위 kN/m²", {11, "end", kGrey});
 
     // Windward edge at the left: s runs from the windward edge; β = 180° sees the mono roof from the
     // high eave.
@@ -396,10 +397,10 @@ std::string sectionFigure(const WindResult& r, int beta, int state) {
         V2 q = at(sm, zAt(sm));
         double y = std::min(q.y, roofTopY) - len(vmax) - 48;
         const char* col = v > 0 ? kPress : v < 0 ? kSuct : kGrey;
-        p.text({q.x, y}, halfName[k] + " (" + tag[k] + ")", {11, "middle", "#3f3f46", false, true});
+        p.label({q.x, y}, halfName[k] + " (" + tag[k] + ")", {11, "middle", "#3f3f46", false, true});
         // " = " keeps the value clear of the subscript however the symbol typesetter estimates its width.
-        p.text({q.x, y + 15}, "CN" + tag[k] + " = " + sgn(st.cn[k], 2), {12, "middle", kInk, false, true});
-        p.text({q.x, y + 31}, "PR," + tag[k] + " = " + kPa(v), {13, "middle", col, true, true});
+        p.label({q.x, y + 15}, "CN" + tag[k] + " = " + sgn(st.cn[k], 2), {12, "middle", kInk, false, true});
+        p.label({q.x, y + 31}, "PR," + tag[k] + " = " + kPa(v), {13, "middle", col, true, true});
     }
     // Mid-span mark between the halves.
     {
@@ -410,18 +411,18 @@ std::string sectionFigure(const WindResult& r, int beta, int state) {
 
     // Wind from the left.
     p.arrow({24, 60}, {98, 60}, kWind, 3, 12, "wind");
-    p.text({61, 50}, "바람 β = " + std::to_string(beta) + "°", {12, "middle", kWind, true});
+    p.label({61, 50}, "바람 β = " + std::to_string(beta) + "°", {12, "middle", kWind, true});
     if (c.shape == "mono")
-        p.text({61, 80}, beta == 180 ? "높은 처마 쪽에서" : "낮은 처마 쪽에서", {11, "middle", kWind});
+        p.label({61, 80}, beta == 180 ? "높은 처마 쪽에서" : "낮은 처마 쪽에서", {11, "middle", kWind});
 
     // Dimensions and the values behind the drawing.
-    p.text({(x0 + x1) / 2, ground + 22}, "D = " + fmt(c.D, 2) + " m", {12, "middle", "#3f3f46"});
+    p.label({(x0 + x1) / 2, ground + 22}, "D = " + fmt(c.D, 2) + " m", {12, "middle", "#3f3f46"});
     const GustGpe& g = f.GpeX;
     pieces(p, {16, ground + 50},
            {"qH = " + fmt(r.qH, 1) + " N/m²", "Gpe = " + fmt(g.Gpe, 3), "H = " + fmt(r.H, 2) + " m",
             "θ = " + fmt(r.theta, 1) + "°", flowName(f.flow)},
            {11, "start", kInk});
-    p.text({16, ground + 68}, "지붕면 법선 방향 순압력 · + 누름(하향, 빨강) · − 들림(상향, 파랑)", {11, "start", kGrey});
+    p.label({16, ground + 68}, "지붕면 법선 방향 순압력 · + 누름(하향, 빨강) · − 들림(상향, 파랑)", {11, "start", kGrey});
     return p.str();
 }
 
@@ -435,8 +436,8 @@ std::string zoneFigure(const WindResult& r, int state) {
     const double ground = 300, boxW = 420, boxH = 150;
     std::size_t rows = f.beta90.size();
     Pen p(kW, ground + 90 + 18.0 * static_cast<double>(rows));
-    p.text({16, 22}, title, {13, "start", kInk, true});
-    p.text({kW - 16, 22}, "단위 kN/m²", {11, "end", kGrey});
+    p.label({16, 22}, title, {13, "start", kInk, true});
+    p.label({kW - 16, 22}, "단위 kN/m²", {11, "end", kGrey});
 
     // Seen across the wind: the roof lies level along B, between its lowest and highest line.
     double zLo = std::min({c.roofAt(0), c.roofAt(c.D / 2), c.roofAt(c.D)});
@@ -455,9 +456,9 @@ std::string zoneFigure(const WindResult& r, int state) {
     p.rect(tl.x, tl.y, x1 - x0, bandH, kRoofFill, kInk, 1.4);
     p.raw("</g>");
     if (zHi - zLo > 1e-9) {
-        p.text({x1 + 8, tl.y + 4}, c.shape == "trough" ? "처마" : c.shape == "mono" ? "높은 처마" : "용마루",
+        p.label({x1 + 8, tl.y + 4}, c.shape == "trough" ? "처마" : c.shape == "mono" ? "높은 처마" : "용마루",
                {10, "start", kGrey});
-        p.text({x1 + 8, tl.y + bandH + 4}, c.shape == "trough" ? "골" : c.shape == "mono" ? "낮은 처마" : "처마",
+        p.label({x1 + 8, tl.y + bandH + 4}, c.shape == "trough" ? "골" : c.shape == "mono" ? "낮은 처마" : "처마",
                {10, "start", kGrey});
     }
 
@@ -486,13 +487,13 @@ std::string zoneFigure(const WindResult& r, int state) {
         prevRight = std::max(prevRight, mid.x + need / 2);
         double y = mid.y - len(vmax) - 40 - 34 * row;
         const char* col = v > 0 ? kPress : v < 0 ? kSuct : kGrey;
-        p.text({mid.x, y}, z.key, {11, "middle", "#3f3f46", false, true});
-        p.text({mid.x, y + 16}, val, {13, "middle", col, true, true});
+        p.label({mid.x, y}, z.key, {11, "middle", "#3f3f46", false, true});
+        p.label({mid.x, y + 16}, val, {13, "middle", col, true, true});
     }
 
     p.arrow({20, 64}, {94, 64}, kWind, 3, 12, "wind");
-    p.text({57, 54}, "바람 β = 90°", {12, "middle", kWind, true});
-    p.text({(x0 + x1) / 2, ground + 22}, "B = " + fmt(c.B, 2) + " m (풍상측 모서리부터)", {12, "middle", "#3f3f46"});
+    p.label({57, 54}, "바람 β = 90°", {12, "middle", kWind, true});
+    p.label({(x0 + x1) / 2, ground + 22}, "B = " + fmt(c.B, 2) + " m (풍상측 모서리부터)", {12, "middle", "#3f3f46"});
 
     double y = ground + 48;
     for (const auto& z : f.beta90) {
@@ -659,7 +660,7 @@ std::string frameOverviewSvg(const Layout& L, const ViewAngle& view) {
     if (!(L.B > 0) || !(L.D > 0) || L.columns.empty()) return noteFigure(title, "배치가 확정되지 않아 그릴 수 없습니다");
     const double top = 34, areaH = 320;
     Pen p(kW, top + areaH + 78);
-    p.text({16, 22}, title, {13, "start", kInk, true});
+    p.label({16, 22}, title, {13, "start", kInk, true});
     FrameView F = frameViewOf(L, view, top, areaH);
     drawFootprint(p, L, F.V);
     drawBays(p, L, F.V);
@@ -681,24 +682,24 @@ std::string frameOverviewSvg(const Layout& L, const ViewAngle& view) {
     for (std::string k : {"col", "beam", "brace"}) {
         if (std::none_of(F.segs.begin(), F.segs.end(), [&](const Seg& s) { return s.kind == k; })) continue;
         p.line({x, y - 4}, {x + 22, y - 4}, kindColour(k), k == "col" ? 2.6 : 2);
-        p.text({x + 28, y}, kindName(k), {11, "start", kInk});
+        p.label({x + 28, y}, kindName(k), {11, "start", kInk});
         x += 70;
     }
     p.rect(x, y - 10, 22, 10, "#fde68a", "none", 0);
-    p.text({x + 28, y}, "가새 구간", {11, "start", kInk});
+    p.label({x + 28, y}, "가새 구간", {11, "start", kInk});
     std::string l1 = L.colSummary;
     if (L.mode != "free" && !L.tierZ.empty()) {
         l1 += " · 보 " + std::to_string(L.tierZ.size()) + "단 (";
         for (std::size_t i = 0; i < L.tierZ.size(); ++i) l1 += (i ? ", " : "") + fmt(L.tierZ[i], 2);
         l1 += " m)";
     }
-    p.text({24, y + 20}, l1, {11, "start", kInk});
+    p.label({24, y + 20}, l1, {11, "start", kInk});
     std::size_t nd = 0;
     for (const auto& b : L.braces) nd += b.diags.size();
     std::string l2 = "가새 " + braceTypeName(L.braceType) + " · 측벽 " + std::to_string(L.sideBays.size()) + "칸 · 단부벽 " +
                      std::to_string(L.endBays.size()) + "칸 · 사재 " + std::to_string(nd) + "개 · 골조 간격 b = " +
                      fmt(L.b, 2) + " m" + (L.bAssumed ? " (가정)" : "");
-    p.text({24, y + 38}, l2, {11, "start", kInk});
+    p.label({24, y + 38}, l2, {11, "start", kInk});
     drawAxesNote(p, L.axisSwap, y + 54);
     return p.str();
 }
@@ -714,8 +715,8 @@ std::string frameLoadSvg(const WindResult& r, const Layout& L, char axis, const 
     const double top = 34, areaH = 320;
     std::size_t nRows = M.rows.size();
     Pen p(kW, top + areaH + 84 + 18.0 * static_cast<double>(nRows));
-    p.text({16, 22}, title, {13, "start", kInk, true});
-    p.text({kW - 16, 22}, "단위 kN/m", {11, "end", kGrey});
+    p.label({16, 22}, title, {13, "start", kInk, true});
+    p.label({kW - 16, 22}, "단위 kN/m", {11, "end", kGrey});
     FrameView F = frameViewOf(L, view, top, areaH);
     drawFootprint(p, L, F.V);
     drawBays(p, L, F.V);
@@ -782,7 +783,7 @@ std::string frameLoadSvg(const WindResult& r, const Layout& L, char axis, const 
     fig::drawTriad(p, F.V.cam, {44, top + areaH - 26});
     V2 o{130, top + areaH - 30};
     p.arrow({o.x - wDir.x * 28, o.y - wDir.y * 28}, {o.x + wDir.x * 28, o.y + wDir.y * 28}, kWind, 3.2, 12, "wind");
-    p.text({o.x + 36, o.y + 4}, "바람 +" + ax, {12, "start", kWind, true, true});
+    p.label({o.x + 36, o.y + 4}, "바람 +" + ax, {12, "start", kWind, true, true});
 
     // Member table: the line load of every row in this direction, one text per cell.
     double y = top + areaH + 16;
@@ -795,7 +796,7 @@ std::string frameLoadSvg(const WindResult& r, const Layout& L, char axis, const 
     const std::string f = alongX ? "Fx" : "Fy";
     const std::array<double, 7> cx{50, 150, 210, 290, 350, 450, 530};
     const std::array<std::string, 7> head{"부재", "CD", "폭 (mm)", "kz", "w" + ax + " (kN/m)", "L (m)", f + " (kN)"};
-    for (std::size_t i = 0; i < head.size(); ++i) p.text({cx[i], y}, head[i], {11, "start", kGrey, true});
+    for (std::size_t i = 0; i < head.size(); ++i) p.label({cx[i], y}, head[i], {11, "start", kGrey, true});
     y += 18;
     for (const auto& row : M.rows) {
         double w = fin(alongX ? row.wX : row.wY);
@@ -805,10 +806,10 @@ std::string frameLoadSvg(const WindResult& r, const Layout& L, char axis, const 
         p.line({24, y - 4}, {42, y - 4}, w > 0 ? kindColour(row.kind) : kMemberFaint, 3);
         std::array<std::string, 7> cells{row.name, fmt(row.CD, 2), fmt(width, 0), fmt(row.kz, 3), fmt(w, 3),
                                          Lw > 0 ? fmt(Lw, 2) : "-", Lw > 0 ? fmt(alongX ? row.Fx : row.Fy, 2) : "밑면전단 제외"};
-        for (std::size_t i = 0; i < cells.size(); ++i) p.text({cx[i], y}, cells[i], {11, "start", ink, i == 4});
+        for (std::size_t i = 0; i < cells.size(); ++i) p.label({cx[i], y}, cells[i], {11, "start", ink, i == 4});
         y += 18;
     }
-    p.text({24, y + 2}, "굵은 선 = 이 방향 하중을 받는 부재 · 점선 = 바람과 나란하거나 폭이 0인 부재 · 노란 면 = 가새 구간",
+    p.label({24, y + 2}, "굵은 선 = 이 방향 하중을 받는 부재 · 점선 = 바람과 나란하거나 폭이 0인 부재 · 노란 면 = 가새 구간",
            {11, "start", kGrey});
     return p.str();
 }

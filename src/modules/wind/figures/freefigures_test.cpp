@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <regex>
@@ -13,6 +14,19 @@
 
 namespace kesto::wind {
 namespace {
+
+// The drawing's text as it reads: the pieces a label is set in for its subscripts joined again, and
+// blanks dropped (a piece starts where the blank before it ends).
+std::string readText(const std::string& svg) {
+    static const std::regex split(R"re(</text><text[^>]*nosym="1"[^>]*>)re");
+    std::string s = std::regex_replace(svg, split, "");
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+std::string squeezed(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
 
 using figure::svgcheck::arrows;
 using figure::svgcheck::expectValidSvg;
@@ -92,9 +106,9 @@ TEST(FreeFigures, HalvesCarryTheirOwnSignedPressure) {
                     double v = st.P[k];
                     ASSERT_EQ(a.size(), v == 0 ? 0u : 3u) << half;
                     for (const auto& x : a) EXPECT_EQ(x.y2 > x.y1, v > 0) << half << " arrow direction";
-                    EXPECT_NE(s.find("PR," + half + " = " + shownKPa(v)), std::string::npos) << half << " " << v;
+                    EXPECT_NE(readText(s).find(squeezed("PR," + half + " = " + shownKPa(v))), std::string::npos) << half << " " << v;
                     std::string cn = cell(st.cn[k], 2).text;
-                    EXPECT_NE(s.find("CN" + half + " = " + (st.cn[k] > 0 ? "+" : "") + cn), std::string::npos);
+                    EXPECT_NE(readText(s).find(squeezed("CN" + half + " = " + (st.cn[k] > 0 ? "+" : "") + cn)), std::string::npos);
                 }
             }
     }

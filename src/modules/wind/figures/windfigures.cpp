@@ -1,6 +1,7 @@
 #include "modules/wind/figures/windfigures.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
@@ -8,6 +9,7 @@
 
 #include "base/numfmt.h"
 #include "core/figure/axis.h"
+#include "core/figure/marks.h"
 #include "modules/wind/figures/figkit.h"
 
 namespace kesto::wind {
@@ -209,9 +211,9 @@ void drawEnclosure(Pen& p, const Enclosure& e, double x, double y) {
         }
     }
     double tx = px + s + 20;
-    p.text({tx, y + 22}, "밀폐 분류 · " + e.group, {12, "start", kInk, true});
-    p.text({tx, y + 42}, e.name, {12, "start", kInk});
-    p.text({tx, y + 62}, "Cpi " + sgn(e.cpi[0], 2) + " / " + sgn(e.cpi[1], 2) + "  (KDS 41 12 00 표 5.7-4)",
+    p.label({tx, y + 22}, "밀폐 분류 · " + e.group, {12, "start", kInk, true});
+    p.label({tx, y + 42}, e.name, {12, "start", kInk});
+    p.label({tx, y + 62}, "Cpi " + sgn(e.cpi[0], 2) + " / " + sgn(e.cpi[1], 2) + "  (KDS 41 12 00 표 5.7-4)",
            {12, "start", "#3f3f46"});
 }
 
@@ -258,12 +260,12 @@ std::string overview(const Shape& s, const Enclosure* enc, const ViewAngle& view
         Pt c = centroid(q);
         std::string name(FACE_KEY[id]);
         if (cam.facing(best->n) && bestArea > 300) {
-            p.text({c.x, c.y + 4}, name, {12, "middle", kInk, true, true});
+            p.label({c.x, c.y + 4}, name, {12, "middle", kInk, true, true});
         } else {
             Pt spot = outsideSpot(sil, c, cam.dir(best->n), centre, 14);
             p.line(c, spot, "#a1a1aa", 0.8, "2 2");
             double dx = spot.x - c.x, L = std::hypot(dx, spot.y - c.y);
-            p.text({spot.x, spot.y + 4}, name, {12, anchorFor(L > 0 ? dx / L : 0), kGrey, true, true});
+            p.label({spot.x, spot.y + 4}, name, {12, anchorFor(L > 0 ? dx / L : 0), kGrey, true, true});
         }
     }
 
@@ -275,7 +277,7 @@ std::string overview(const Shape& s, const Enclosure* enc, const ViewAngle& view
         double L = std::hypot(d.x, d.y);
         d = L > 1e-6 ? Pt{d.x / L, d.y / L} : Pt{0, 1};
         Pt at{mid.x + d.x * 16, mid.y + d.y * 16 + 4};
-        p.text(at, t, {12, anchorFor(d.x), "#3f3f46", false, true});
+        p.label(at, t, {12, anchorFor(d.x), "#3f3f46", false, true});
     };
     double yEdge = dot(P3{0, 0, 0}, cam.c) >= dot(P3{0, m.LY, 0}, cam.c) ? 0 : m.LY;
     double xEdge = dot(P3{0, 0, 0}, cam.c) >= dot(P3{m.LX, 0, 0}, cam.c) ? 0 : m.LX;
@@ -290,7 +292,7 @@ std::string overview(const Shape& s, const Enclosure* enc, const ViewAngle& view
         for (auto k : corners)
             if (P(k).x < P(left).x) left = k;
         Pt b = P(left), t = P({left.x, left.y, m.z});
-        p.text({std::min(b.x, t.x) - 10, (b.y + t.y) / 2 + 4}, "z = " + fmt(s.zEave, 2) + " m",
+        p.label({std::min(b.x, t.x) - 10, (b.y + t.y) / 2 + 4}, "z = " + fmt(s.zEave, 2) + " m",
                {12, "end", "#3f3f46", false, true});
     }
     if (m.h > 0) {
@@ -300,7 +302,7 @@ std::string overview(const Shape& s, const Enclosure* enc, const ViewAngle& view
         Pt rp = P(ridge);
         double ymin = 1e300;
         for (auto q : sil) ymin = std::min(ymin, q.y);
-        p.text({rp.x, std::min(rp.y, ymin) - 10}, "h = " + fmt(s.rise, 2) + " m · θ = " + fmt(s.theta, 2) + "°",
+        p.label({rp.x, std::min(rp.y, ymin) - 10}, "h = " + fmt(s.rise, 2) + " m · θ = " + fmt(s.theta, 2) + "°",
                {12, "middle", "#3f3f46", false, true});
     }
 
@@ -310,7 +312,7 @@ std::string overview(const Shape& s, const Enclosure* enc, const ViewAngle& view
     std::string cap = roofName(s.roof) + " · 기준높이 H = " + fmt(s.H, 2) + " m";
     if (fin(s.GL) != 0) cap += " · G.L 보정 " + fmt(s.GL, 2) + " m";
     cap += " · " + std::string(s.swap ? "X = B 방향, Y = D 방향" : "X = D 방향, Y = B 방향");
-    p.text({kW / 2, cy}, cap, {12, "middle", kInk});
+    p.label({kW / 2, cy}, cap, {12, "middle", kInk});
     if (enc) drawEnclosure(p, *enc, 12, cy + 14);
     return p.str();
 }
@@ -390,8 +392,8 @@ std::string sectionSvg(const WindResult& r, std::string_view key) {
     const double ground = 316, boxW = 290, boxH = 178;
     const auto* dm = findDir(r, key);
     Pen p(kW, ground + (dm && !dm->roof.monoNote.empty() ? 96 : 78));
-    p.text({16, 22}, title, {13, "start", kInk, true});
-    p.text({kW - 16, 22}, d->label + " · 단위 N/m²", {11, "end", kGrey});
+    p.label({16, 22}, title, {13, "start", kInk, true});
+    p.label({kW - 16, 22}, d->label + " · 단위 N/m²", {11, "end", kGrey});
 
     double ht = zE + h;
     double sx0 = boxW / Dw, sz0 = boxH / ht, s = std::min(sx0, sz0);
@@ -429,7 +431,7 @@ std::string sectionSvg(const WindResult& r, std::string_view key) {
 
     // Wind.
     p.arrow({24, 56}, {96, 56}, "#0f766e", 3, 12, "wind");
-    p.text({60, 46}, "바람", {12, "middle", "#0f766e", true});
+    p.label({60, 46}, "바람", {12, "middle", "#0f766e", true});
 
     // Windward wall by height: + pushes onto the wall (arrow ends at it), − pulls away.
     double lastY = 1e300, topY = ground;
@@ -460,8 +462,8 @@ std::string sectionSvg(const WindResult& r, std::string_view key) {
         tails.push_back({x0, tails.back().y});
         p.polyline(tails, color(wwGov), 0.8, "3 2");
     }
-    p.text({x0 - 64, topY - 24}, "풍상벽 PF", {12, "end", kInk, true});
-    p.text({x0 - 64, topY - 9}, sgn(wwGov, dec) + " (" + setTag(wwSet) + ")", {12, "end", color(wwGov), true, true});
+    p.label({x0 - 64, topY - 24}, "풍상벽 PF", {12, "end", kInk, true});
+    p.label({x0 - 64, topY - 9}, sgn(wwGov, dec) + " (" + setTag(wwSet) + ")", {12, "end", color(wwGov), true, true});
 
     // Leeward wall: uniform.
     double lwTop = topAt(Dw);
@@ -472,8 +474,8 @@ std::string sectionSvg(const WindResult& r, std::string_view key) {
         else p.arrow(w, out, color(lwGov), 1.4, 7, "lw");
     }
     Pt lwLab = at(Dw, lwTop * 0.5);
-    p.text({x1 + 64, lwLab.y - 30}, "풍하벽 PF", {12, "start", kInk, true});
-    p.text({x1 + 64, lwLab.y - 15}, sgn(lwGov, dec) + " (" + setTag(lwSet) + ")",
+    p.label({x1 + 64, lwLab.y - 30}, "풍하벽 PF", {12, "start", kInk, true});
+    p.label({x1 + 64, lwLab.y - 15}, sgn(lwGov, dec) + " (" + setTag(lwSet) + ")",
            {12, "start", color(lwGov), true, true});
 
     // Roof: arrows along the upward normal of the roof line.
@@ -502,8 +504,8 @@ std::string sectionSvg(const WindResult& r, std::string_view key) {
         Pt q = roofPt(u);
         double y = std::min(q.y, roofTopY) - 66 - 28 * row;
         double g = govRange(mn, mx);
-        p.text({q.x, y}, name, {11, "middle", "#3f3f46", false, true});
-        p.text({q.x, y + 14}, rangeText(mn, mx, dec), {12, "middle", color(g), true, true});
+        p.label({q.x, y}, name, {11, "middle", "#3f3f46", false, true});
+        p.label({q.x, y + 14}, rangeText(mn, mx, dec), {12, "middle", color(g), true, true});
     };
     if (R.mode == "flat") {
         int idx = 0;
@@ -546,14 +548,14 @@ std::string sectionSvg(const WindResult& r, std::string_view key) {
 
     // Dimensions and the values behind the drawing.
     std::string dwName = key == "Y" ? "B" : "D";
-    p.text({(x0 + x1) / 2, ground + 22}, dwName + " = " + fmt(d->Dw, 2) + " m", {12, "middle", "#3f3f46"});
+    p.label({(x0 + x1) / 2, ground + 22}, dwName + " = " + fmt(d->Dw, 2) + " m", {12, "middle", "#3f3f46"});
     std::string l1 = "zE = " + fmt(r.zE, 2) + " m · H = " + fmt(r.H, 2) + " m · qH = " + fmt(r.qH, 1) +
                      " N/m² · GD = " + fmt(d->GD.GD, 3) + " · Gpe = " + fmt(d->Gpe.Gpe, 3) + " · Cpi " +
                      sgn(r.cpiRoof[0], 2) + " / " + sgn(r.cpiRoof[1], 2);
-    p.text({16, ground + 48}, l1, {11, "start", kInk});
+    p.label({16, ground + 48}, l1, {11, "start", kInk});
     std::string l2 = "벽 = 지배 내압 조건(괄호) 값 · 지붕 = 두 내압 조건의 최소 / 최대 · 빨강 정압, 파랑 부압";
-    p.text({16, ground + 66}, l2, {11, "start", kGrey});
-    if (!R.monoNote.empty()) p.text({16, ground + 84}, R.monoNote, {11, "start", kGrey});
+    p.label({16, ground + 66}, l2, {11, "start", kGrey});
+    if (!R.monoNote.empty()) p.label({16, ground + 84}, R.monoNote, {11, "start", kGrey});
     return p.str();
 }
 
@@ -573,8 +575,8 @@ std::string planSvg(const WindResult& r, std::string_view key) {
     double boxW = 360, boxH = 190, top = 64;
     double H = top + boxH + 56 + 18.0 * static_cast<double>(legendRows);
     Pen p(kW, H);
-    p.text({16, 22}, title, {13, "start", kInk, true});
-    p.text({kW - 16, 22}, "단위 N/m²", {11, "end", kGrey});
+    p.label({16, 22}, title, {13, "start", kInk, true});
+    p.label({kW - 16, 22}, "단위 N/m²", {11, "end", kGrey});
 
     double sx0 = boxW / LX, sy0 = boxH / LY, s = std::min(sx0, sy0);
     double sx = std::min(sx0, 2.5 * s), sy = std::min(sy0, 2.5 * s);
@@ -605,7 +607,7 @@ std::string planSvg(const WindResult& r, std::string_view key) {
             double wpx = (b - a) * (wa.axis == 0 ? sx : sy);
             std::string tag = "R" + std::to_string(i + 1);
             bool roomy = wa.axis == 0 ? wpx > figure::textWidth(z.key, 11) + 8 : wpx > 16;
-            p.text({c.x, c.y + 4}, roomy ? z.key : tag, {11, "middle", "#3f3f46", false, true});
+            p.label({c.x, c.y + 4}, roomy ? z.key : tag, {11, "middle", "#3f3f46", false, true});
             std::string cpe;
             for (std::size_t k = 0; k < z.cpe.size(); ++k) cpe += (k ? ", " : "") + fmt(z.cpe[k], 3);
             legend.push_back(tag + " 지붕 " + z.key + " : " + fmt(z.from, 2) + " ~ " + fmt(z.to, 2) + " m · Cpe " +
@@ -620,7 +622,7 @@ std::string planSvg(const WindResult& r, std::string_view key) {
             auto q = band(a, b);
             p.polygon(q, tag == "R1" ? tint[0] : tint[1], "#a1a1aa", 0.8, {}, "roofzone");
             Pt c = centroid(q);
-            p.text({c.x, c.y + 4}, name, {11, "middle", "#3f3f46", false, true});
+            p.label({c.x, c.y + 4}, name, {11, "middle", "#3f3f46", false, true});
             std::string cpe;
             for (std::size_t k = 0; k < f->cpe.size(); ++k) cpe += (k ? ", " : "") + fmt(f->cpe[k], 3);
             legend.push_back(tag + " " + name + " : Cpe " + cpe + " · PR " + sgn(f->min, dec) + " ~ " +
@@ -643,7 +645,7 @@ std::string planSvg(const WindResult& r, std::string_view key) {
             Pt off = wa.axis == 0 ? Pt{0, t == 0 ? 7.0 : -7.0} : Pt{t == 0 ? -7.0 : 7.0, 0};
             p.line({pa.x + off.x, pa.y + off.y}, {pb.x + off.x, pb.y + off.y}, zc[zi % 3], 5);
             Pt c{(pa.x + pb.x) / 2 + off.x * 2.6, (pa.y + pb.y) / 2 + off.y * 2.6 + 4};
-            p.text(c, "S" + std::to_string(zi + 1), {11, "middle", zc[zi % 3], true});
+            p.label(c, "S" + std::to_string(zi + 1), {11, "middle", zc[zi % 3], true});
         }
         legend.push_back("S" + std::to_string(zi + 1) + " 측벽 " + z.key + " : " + fmt(z.from, 2) + " ~ " +
                          fmt(z.to, 2) + " m · Cpe " + fmt(z.cpe, 2) + " · PF " + sgn(z.P[0], dec) + " / " +
@@ -666,25 +668,25 @@ std::string planSvg(const WindResult& r, std::string_view key) {
         tip = {x0, edge + d * std::min(60.0, std::max(30.0, ph * 0.8))};
     }
     p.arrow(tail, tip, "#0f766e", 3, 12, "wind");
-    if (wa.axis == 0) p.text({(tail.x + tip.x) / 2, tail.y - 10}, "바람", {12, "middle", "#0f766e", true});
-    else p.text({tail.x - 10, (tail.y + tip.y) / 2 + 4}, "바람", {12, "end", "#0f766e", true});
+    if (wa.axis == 0) p.label({(tail.x + tip.x) / 2, tail.y - 10}, "바람", {12, "middle", "#0f766e", true});
+    else p.label({tail.x - 10, (tail.y + tip.y) / 2 + 4}, "바람", {12, "end", "#0f766e", true});
 
     // Axes and plan dimensions.
     Pt o{40, top + 40};
     p.arrow(o, {o.x + 30, o.y}, "#b91c1c", 1.5, 7, "axis X");
-    p.text({o.x + 38, o.y + 4}, "X", {12, "start", "#b91c1c", true});
+    p.label({o.x + 38, o.y + 4}, "X", {12, "start", "#b91c1c", true});
     p.arrow(o, {o.x, o.y - 30}, "#15803d", 1.5, 7, "axis Y");
-    p.text({o.x, o.y - 36}, "Y", {12, "middle", "#15803d", true});
+    p.label({o.x, o.y - 36}, "Y", {12, "middle", "#15803d", true});
     std::string xName = r.axisSwap ? "B" : "D", yName = r.axisSwap ? "D" : "B";
-    p.text({px0 + pw / 2, py0 + ph + 34}, xName + " = " + fmt(LX, 2) + " m", {12, "middle", "#3f3f46"});
-    p.text({px0 + pw + 30, py0 + ph - 2}, yName + " = " + fmt(LY, 2) + " m", {12, "start", "#3f3f46"});
+    p.label({px0 + pw / 2, py0 + ph + 34}, xName + " = " + fmt(LX, 2) + " m", {12, "middle", "#3f3f46"});
+    p.label({px0 + pw + 30, py0 + ph - 2}, yName + " = " + fmt(LY, 2) + " m", {12, "start", "#3f3f46"});
 
     double y = top + boxH + 58;
     for (const auto& line : legend) {
-        p.text({24, y}, line, {11, "start", kInk});
+        p.label({24, y}, line, {11, "start", kInk});
         y += 18;
     }
-    p.text({24, y}, "H = " + fmt(r.H, 2) + " m · 구역 거리는 풍상측 모서리에서 · PF 값은 Cpi+ / Cpi− 순",
+    p.label({24, y}, "H = " + fmt(r.H, 2) + " m · 구역 거리는 풍상측 모서리에서 · PF 값은 Cpi+ / Cpi− 순",
            {11, "start", kGrey});
     return p.str();
 }
@@ -715,7 +717,7 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
 
     const double Hh = 352, pt = 62, pb = 282;
     Pen p(kW, Hh);
-    p.text({16, 22}, title, {13, "start", kInk, true});
+    p.label({16, 22}, title, {13, "start", kInk, true});
     double zmax = 0, kmax = 0, pmin = 0, pmaxv = 0;
     for (auto* row : rows) {
         zmax = std::max(zmax, row->z);
@@ -741,21 +743,30 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
     Panel right{390, 610, std::min(pTicks.front(), pmin), std::max(pTicks.back(), pmaxv), "PF (N/m²)"};
     double zTop = std::max(zmax, zTicks.back());
     auto Y = [&](double z) { return pb - (pb - pt) * z / zTop; };
+    // The Cpi legend stands in the top left of the PF panel; labels step aside from it.
+    figure::LabelPlacer labels(p);
+    const std::array<std::string, 2> legendText{"Cpi+ " + sgn(r.cpiWall[0], 2), "Cpi− " + sgn(r.cpiWall[1], 2)};
+    const double legendX = right.x0 + 10, legendY = pt + 16;
+    labels.avoid({legendX - 4, legendY - 13,
+                  legendX + 32 + std::max(figure::textWidth(legendText[0], 11), figure::textWidth(legendText[1], 11)),
+                  legendY + 16 + 5});
 
+    // Reference-height labels go last: the values at the ends of the curves keep their places.
+    std::vector<std::pair<Pt, std::string>> refs;
     for (const Panel* pn : {&left, &right}) {
         auto X = [&](double v) { return pn->x0 + (pn->x1 - pn->x0) * (v - pn->lo) / (pn->hi - pn->lo); };
         p.rect(pn->x0, pt, pn->x1 - pn->x0, pb - pt, "#ffffff", "#a1a1aa", 1);
         figure::yTicks(p, zTicks, Y, pn->x0, pn->x1);
         figure::xTicks(p, pn == &left ? kTicks : pTicks, X, pb, pn->lo, pn->hi);
         if (pn == &right && pn->lo < 0 && pn->hi > 0) p.line({X(0), pt}, {X(0), pb}, kGrey, 1);
-        p.text({(pn->x0 + pn->x1) / 2, pb + 34}, pn->axis, {12, "middle", kInk});
-        p.text({pn->x0 - 6, pt - 10}, "z (m)", {11, "end", kInk});
+        p.label({(pn->x0 + pn->x1) / 2, pb + 34}, pn->axis, {12, "middle", kInk});
+        p.label({pn->x0 - 6, pt - 10}, "z (m)", {11, "end", kInk});
         // Reference heights.
         double zb = fin(r.rg.zb), h8 = 0.8 * fin(r.H);
         for (auto [zz, name] : {std::pair{zb, std::string("zb")}, std::pair{h8, std::string("0.8H")}}) {
             if (!(zz > 0 && zz < zmax)) continue;
             p.line({pn->x0, Y(zz)}, {pn->x1, Y(zz)}, "#f59e0b", 1, "5 3");
-            p.text({pn->x0 + 4, Y(zz) - 4}, name + " = " + fmt(zz, 2) + " m", {10, "start", "#b45309", false, true});
+            refs.push_back({{pn->x0 + 4, Y(zz) - 4}, name + " = " + fmt(zz, 2) + " m"});
         }
     }
 
@@ -768,8 +779,8 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
         for (auto [z, v] : zv) p.circle({X(v), Y(z)}, 2.4, kInk, "none");
         auto [zt, vt] = zv.back();
         auto [z0, v0] = zv.front();
-        p.text({X(vt) - 6, Y(zt) - 8}, fmt(vt, 3), {11, "end", kInk, true, true});
-        if (std::fabs(v0 - vt) > 5e-4) p.text({X(v0) - 6, Y(z0) - 6}, fmt(v0, 3), {11, "end", kInk, true, true});
+        labels.text({X(vt) - 6, Y(zt) - 8}, fmt(vt, 3), {11, "end", kInk, true, true});
+        if (std::fabs(v0 - vt) > 5e-4) labels.text({X(v0) - 6, Y(z0) - 6}, fmt(v0, 3), {11, "end", kInk, true, true});
     }
     // PF for both Cpi sets.
     {
@@ -783,18 +794,16 @@ std::string heightProfileSvg(const WindResult& r, std::string_view key) {
             p.polyline(stepLine(zv, X, Y), col[k], 1.6, dash[k]);
             for (auto [z, v] : zv) p.circle({X(v), Y(z)}, 2.2, col[k], "none");
             auto [zt, vt] = zv.back();
-            p.text({X(vt) + (k == 0 ? 6 : -6), Y(zt) - 8 - 13 * k}, sgn(vt, dec),
+            labels.text({X(vt) + (k == 0 ? 6 : -6), Y(zt) - 8 - 13 * k}, sgn(vt, dec),
                    {11, k == 0 ? "start" : "end", col[k], true, true});
         }
-        double ly = pt + 16;
         for (int k = 0; k < 2; ++k) {
-            double lx = right.x0 + 10;
-            p.line({lx, ly + 16 * k - 4}, {lx + 22, ly + 16 * k - 4}, col[k], 1.6, dash[k]);
-            p.text({lx + 28, ly + 16 * k}, k == 0 ? "Cpi+ " + sgn(r.cpiWall[0], 2) : "Cpi− " + sgn(r.cpiWall[1], 2),
-                   {11, "start", col[k], false, true});
+            p.line({legendX, legendY + 16 * k - 4}, {legendX + 22, legendY + 16 * k - 4}, col[k], 1.6, dash[k]);
+            p.label({legendX + 28, legendY + 16 * k}, legendText[k], {11, "start", col[k], false, true});
         }
     }
-    p.text({16, Hh - 8},
+    for (const auto& [at, text] : refs) labels.text(at, text, {10, "start", "#b45309", false, true});
+    p.label({16, Hh - 8},
            "GD = " + fmt(d->GD.GD, 3) + " · qH = " + fmt(r.qH, 1) + " N/m² · Cpe = " + d->wall.wwFormula +
                " · 대표 kz = " + fmt(d->wall.kz, 3),
            {11, "start", kGrey});
@@ -814,8 +823,8 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
         if (c.name[1] == 'Z') what = "지붕 하향 (정압) 포락";
         else what = std::string(c.name[2] == '-' ? "−" : "+") + c.name[1] + " 방향 바람";
     }
-    p.text({16, 22}, "케이스 " + c.name + (what.empty() ? "" : " · " + what), {13, "start", kInk, true});
-    p.text({kW - 16, 22}, "단위 kN/m²", {11, "end", kGrey});
+    p.label({16, 22}, "케이스 " + c.name + (what.empty() ? "" : " · " + what), {13, "start", kInk, true});
+    p.label({kW - 16, 22}, "단위 kN/m²", {11, "end", kGrey});
 
     // The wind as an indicator beside the axis triad, drawn in the same view.
     std::optional<P3> wind;
@@ -849,6 +858,9 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
     };
 
     drawFaces(p, faces, cam, P, [&](const Face3& f) { return tint(f.face, c.v[f.face]); });
+    // Face names with their values: where two faces' spots meet on the page (the roof over a long
+    // wall), the later block steps aside instead of covering the other.
+    figure::LabelPlacer labels(p);
     // Per face: the direction the load acts in (walls: the global axis by the value's sign; roof: its
     // upward normal by the sign), an arrow onto the face for pressure and away from it for suction.
     for (int id = 0; id < FACE_COUNT; ++id) {
@@ -914,8 +926,10 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
         Pt at = labelAt;
         if (!labelSeen && anchorTxt == "middle") at.y += labelDir.y < 0 ? -4 : 14;
         else at.y += 6;
-        p.text({at.x, at.y - 14}, std::string(FACE_KEY[id]), {11, anchorTxt, labelSeen ? "#3f3f46" : kGrey, true, true});
-        p.text(at, sgn(v, 3), {13, anchorTxt, ink(id, v), true, true});
+        labels.block({at.x, at.y - 14},
+                     {{std::string(FACE_KEY[id]), {11, anchorTxt, labelSeen ? "#3f3f46" : kGrey, true, true}},
+                      {sgn(v, 3), {13, anchorTxt, ink(id, v), true, true}}},
+                     14);
     }
 
     drawTriad(p, cam, {44, top + areaH - 24});
@@ -934,9 +948,9 @@ std::string faceCaseSvg(const WindResult& r, const LoadCase& c, const ViewAngle&
                 p.line({o.x - 5, o.y + 5}, {o.x + 5, o.y - 5}, "#0f766e", 2);
             }
         }
-        p.text({o.x, o.y + 34}, "바람", {12, "middle", "#0f766e", true});
+        p.label({o.x, o.y + 34}, "바람", {12, "middle", "#0f766e", true});
     }
-    p.text({16, top + areaH + 30},
+    p.label({16, top + areaH + 30},
            "벽 = 전체좌표 부호(+X · +Y 방향이 +) · 지붕 = 지붕면 법선 방향(상향 +) · 빨강 정압 · 파랑 부압",
            {11, "start", kGrey});
     return p.str();

@@ -10,10 +10,25 @@
 #include <vector>
 
 #include "base/numfmt.h"
+#include "core/figure/marks.h"
 #include "core/figure/svgcheck.h"
+#include "modules/wind/engine/windloadcases.h"
 
 namespace kesto::wind {
 namespace {
+
+// The drawing's text as it reads: the pieces a label is set in for its subscripts joined again, and
+// blanks dropped (a piece starts where the blank before it ends).
+std::string readText(const std::string& svg) {
+    static const std::regex split(R"re(</text><text[^>]*nosym="1"[^>]*>)re");
+    std::string s = std::regex_replace(svg, split, "");
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
+std::string squeezed(std::string s) {
+    s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+    return s;
+}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -167,8 +182,8 @@ TEST(WindFigures, SectionArrowsFollowTheSignOfEachPressure) {
         for (const auto& a : ww) EXPECT_NEAR(k.ww > 0 ? a.x2 : a.x1, wallX, 0.2);
 
         // Values as given, with their sign and the governing internal-pressure set.
-        EXPECT_NE(s.find(">" + std::string(k.ww > 0 ? "+" : "") + fmt(k.ww, 0) + " (Cpi−)<"), std::string::npos);
-        EXPECT_NE(s.find(">" + std::string(k.lw > 0 ? "+" : "") + fmt(k.lw, 0) + " (Cpi+)<"), std::string::npos);
+        EXPECT_NE(readText(s).find(">" + squeezed(std::string(k.ww > 0 ? "+" : "") + fmt(k.ww, 0) + " (Cpi−)<")), std::string::npos);
+        EXPECT_NE(readText(s).find(">" + squeezed(std::string(k.lw > 0 ? "+" : "") + fmt(k.lw, 0) + " (Cpi+)<")), std::string::npos);
         EXPECT_NE(s.find(fmt(std::fabs(g), 0)), std::string::npos);
     }
 }
@@ -235,7 +250,7 @@ TEST(WindFigures, PlanAndProfileShowTheEngineValues) {
     for (const auto& d : r.dirs) {
         std::string plan = planSvg(r, d.key);
         for (const auto& z : d.wall.sideZones)
-            EXPECT_NE(plan.find("PF " + shown(z.P[0]) + " / " + shown(z.P[1])), std::string::npos) << z.key;
+            EXPECT_NE(readText(plan).find(squeezed("PF " + shown(z.P[0]) + " / " + shown(z.P[1]))), std::string::npos) << z.key;
         for (const auto& z : d.roof.zones)
             EXPECT_NE(plan.find(xmlEscaped(z.key) + " : " + fmt(z.from, 2) + " ~ " + fmt(z.to, 2) + " m"),
                       std::string::npos);
@@ -244,6 +259,91 @@ TEST(WindFigures, PlanAndProfileShowTheEngineValues) {
         const auto& topRow = d.wall.heightTable.back();
         EXPECT_NE(prof.find(">" + fmt(topRow.kz, 3) + "<"), std::string::npos);
         EXPECT_NE(prof.find(">" + shown(topRow.P[0]) + "<"), std::string::npos);
+    }
+}
+
+// The texts of a drawing with the boxes they take on the page (an estimate a little wide).
+struct Drawn {
+    std::string text;
+    figure::LabelPlacer::Box box;
+};
+std::vector<Drawn> texts(const std::string& svg) {
+    static const std::regex re(R"re(<text x="([-\d.]+)" y="([-\d.]+)" font-size="([\d.]+)"( text-anchor="(\w+)")?[^>]*>([^<]*)</text>)re");
+    std::vector<Drawn> out;
+    for (auto it = std::sregex_iterator(svg.begin(), svg.end(), re); it != std::sregex_iterator(); ++it) {
+        const auto& m = *it;
+        figure::TextStyle st{std::stod(m[3].str()), m[5].matched ? m[5].str() : "start"};
+        out.push_back({m[6].str(), figure::LabelPlacer::boxOf({std::stod(m[1].str()), std::stod(m[2].str())}, m[6].str(), st)});
+    }
+    return out;
+}
+bool overlap(const figure::LabelPlacer::Box& a, const figure::LabelPlacer::Box& b) {
+    return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3];
+}
+
+// The face names and values of the load-case figures: on a long gable the roof's value was drawn
+// over the LEFT wall's name ("LE+0.787"). No two of them may cover each other, in any case.
+TEST(WindFigures, FaceCaseLabelsNeverCoverEachOther) {
+    WindInput in = input("gable");
+    in.B = 60;
+    in.D = 30;
+    in.zEave = 9;
+    in.rise = 1.5;
+    in.l = 30;
+    in.b = 7.5;
+    const WindResult r = WindEngine::calc(in);
+    ASSERT_TRUE(r.ok());
+    const LoadCaseResult lc = WindLoadCases::build(r, {});
+    ASSERT_FALSE(lc.env.cases.empty());
+    static const std::regex label(R"(^(LEFT|RIGHT|FRONT|REAR|ROOF|[-+]?\d\.\d{3})$)");
+    for (const LoadCase& c : lc.env.cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Drawn> ls;
+        for (const auto& t : texts(faceCaseSvg(r, c)))
+            if (std::regex_match(t.text, label)) ls.push_back(t);
+        EXPECT_EQ(ls.size(), 10u);
+        // Names and values come in pairs, name over value, set 14 px apart as one block.
+        for (std::size_t i = 0; i < ls.size(); ++i)
+            for (std::size_t j = i + 1; j < ls.size(); ++j)
+                if (!(i % 2 == 0 && j == i + 1)) EXPECT_FALSE(overlap(ls[i].box, ls[j].box)) << ls[i].text << " / " << ls[j].text;
+    }
+}
+
+// The Cpi legend of the height profile covered the "0.8H" label when 0.8H lay near the top.
+TEST(WindFigures, ProfileLegendLeavesReferenceHeightsReadable) {
+    WindInput office = input("flat");  // the office example: 0.8H = 25.2 m just under the top of 31.5 m
+    office.R = "B";
+    office.B = 40;
+    office.D = 24;
+    office.zEave = 31.5;
+    office.l = 12;
+    office.b = 8;
+    office.enclosure = 5;
+    WindInput shed = input("gable");  // the partly enclosed shed: 0.8H next to the curves' end values
+    shed.Vo = 42;
+    shed.R = "D";
+    shed.B = 36;
+    shed.D = 20;
+    shed.zEave = 8;
+    shed.GL = 0.5;
+    shed.rise = 2.5;
+    shed.l = 20;
+    shed.b = 6;
+    shed.enclosure = 6;
+    for (const WindInput& in : {office, shed}) {
+        const WindResult r = WindEngine::calc(in);
+        ASSERT_TRUE(r.ok());
+        for (const auto& d : r.dirs) {
+            const auto all = texts(heightProfileSvg(r, d.key));
+            int refs = 0;
+            for (const auto& a : all) {
+                if (a.text.rfind("0.8H = ", 0) != 0) continue;
+                ++refs;
+                for (const auto& b : all)
+                    if (&a != &b) EXPECT_FALSE(overlap(a.box, b.box)) << a.text << " / " << b.text;
+            }
+            EXPECT_EQ(refs, 2);
+        }
     }
 }
 

@@ -14,6 +14,7 @@ namespace {
 // Counts beyond this are typing slips (a spacing of 0.01 m, a count of 1e9); the figures and the
 // analysis model cannot use them and the loops must stay bounded.
 constexpr int kMaxCount = 200;
+constexpr int kMaxTiers = 50;  // beam tiers of an open frame
 constexpr double kAssumedSpacing = 5.0;
 constexpr double kEps = 1e-9;
 
@@ -344,8 +345,11 @@ Layout buildLayout(const LayoutInput& in) {
     std::vector<double> lower;  // levels of the tiers below the roof, bottom first
     const bool beamsOn = open && in.beam.on;
     if (beamsOn) {
-        int nT = std::clamp(in.bmN.nT, 1, 50);
+        int nT = std::clamp(in.bmN.nT, 1, kMaxTiers);
         const std::string prefix = std::string(kOpenCard) + " ▸ 보 배치: ";
+        if (in.bmN.nT > kMaxTiers)
+            L.notes.push_back({"bmN", "보 배치: 층수 " + std::to_string(in.bmN.nT) + "층은 " + std::to_string(kMaxTiers) +
+                                          "층까지만 계산합니다. " + std::to_string(kMaxTiers) + "층으로 산정했습니다. 층수를 확인하십시오."});
         std::string zT = in.bmN.zT;
         const bool typed = zT.find_first_not_of(" \t\r\n,/") != std::string::npos;
         if (typed) {

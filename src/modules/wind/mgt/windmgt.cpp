@@ -1,6 +1,7 @@
 #include "modules/wind/mgt/windmgt.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -387,9 +388,10 @@ BuildingMgt buildingExport(const WindResult& r, const Json& mgtOpt, const Export
             "pressures yourself.");
     } else {
         H.push_back("; ---- HOW TO ASSIGN  (Gen > Load > Floor Loads)   values already carry their sign - enter as-is");
-        H.push_back(";   type     | face                                 | Direction | Projection");
+        // Columns as wide as their longest entry, so a long face text or prefix never shifts the table.
+        std::vector<std::array<std::string, 3>> rows;
         const auto row = [&](const std::string& name, const std::string& face, const std::string& dir) {
-            H.push_back(";   " + padRight(P(name), 9) + "| " + padRight(face, 38) + "| " + padRight(dir, 9) + "| No");
+            rows.push_back({P(name), face, dir});
         };
         row("LEFT", "wall x = 0", "Global X");
         row("RIGHT", "wall x = " + fixed(fa.LX, 2), "Global X");
@@ -402,6 +404,14 @@ BuildingMgt buildingExport(const WindResult& r, const Json& mgtOpt, const Export
             row("RW", "roof", roofDirText);
         }
         if (hasDn) row("RW_DN", "roof - INSTEAD of RW (gravity check)", roofDirText);
+        std::size_t wName = 9, wFace = 38;
+        for (const auto& r : rows) {
+            wName = std::max(wName, r[0].size() + 1);
+            wFace = std::max(wFace, r[1].size() + 1);
+        }
+        H.push_back(";   " + padRight("type", wName) + "| " + padRight("face", wFace) + "| Direction | Projection");
+        for (const auto& r : rows)
+            H.push_back(";   " + padRight(r[0], wName) + "| " + padRight(r[1], wFace) + "| " + padRight(r[2], 9) + "| No");
         H.push_back(";   Walls: Global only - never Local Z.");
         if (out.sloped)
             H.push_back(

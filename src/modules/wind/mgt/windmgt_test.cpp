@@ -249,8 +249,18 @@ TEST(WindMgtBuilding, SteepGableAlwaysEightCasesWithHalves) {
         EXPECT_NE(m.text.find("RW_1/RW_2 carry both (windward/leeward faces differ per case), no RW_DN."),
                   std::string::npos);
         EXPECT_EQ(floadTypes(m.text).size(), 6u);
-        EXPECT_TRUE(has(ls, ";   AB1RW_1  | roof half 1, X 0 to 6.00 (ridge line needs a beam)| Local Z  | No"));
-        EXPECT_TRUE(has(ls, ";   AB1RW_2  | roof half 2, X 6.00 to 12.00          | Local Z  | No"));
+        EXPECT_TRUE(has(ls, ";   AB1RW_1  | roof half 1, X 0 to 6.00 (ridge line needs a beam) | Local Z  | No"));
+        EXPECT_TRUE(has(ls, ";   AB1RW_2  | roof half 2, X 6.00 to 12.00                       | Local Z  | No"));
+        // The assignment table keeps its columns whatever the longest face text: every row, header
+        // included, has its bars at the same places.
+        std::vector<std::size_t> bars;
+        for (const auto& l : ls)
+            if (l.rfind(";   type", 0) == 0 || l.find("| Global") != std::string::npos || l.find("| Local") != std::string::npos) {
+                const auto a = l.find('|'), b = l.find('|', a + 1);
+                bars.push_back(a * 1000 + b);
+            }
+        ASSERT_EQ(bars.size(), 7u);
+        EXPECT_TRUE(std::all_of(bars.begin(), bars.end(), [&](std::size_t v) { return v == bars.front(); }));
         EXPECT_TRUE(has(ls, "; ---- GEOMETRY  B 20 m along Y | D 12 m along X | eave z 8 m | ridge along Y at X=6 | "
                             "theta 22.6 deg"));
         // End walls D·z + D·h/2, eave walls B·z, roof B·D/cosθ.

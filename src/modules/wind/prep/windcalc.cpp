@@ -1,5 +1,7 @@
 #include "modules/wind/prep/windcalc.h"
 
+#include <algorithm>
+
 #include "data/windregions.h"
 
 namespace kesto::wind {
@@ -93,10 +95,102 @@ kit::Schema windSchema() {
     return s;
 }
 
+namespace {
+
+// The name each choice has on the screen.
+const char* choiceLabel(const std::string& key) {
+    static const std::pair<const char*, const char*> names[] = {
+        {"mode", "구조물 형식"},       {"voMode", "기본풍속 입력 방식"}, {"sido", "시·도"},
+        {"R", "지표면조도구분"},        {"IwGrade", "중요도"},            {"roofType", "지붕 형식"},
+        {"girderDir", "지붕보 방향"},   {"enclosure", "밀폐의 분류"},     {"nDmode", "건물 고유진동수 nD"},
+        {"nR0mode", "지붕보 고유진동수 nR0"}, {"flow", "지붕 아래 흐름"}, {"freeShape", "지붕 형상"},
+        {"freeScope", "검토 범위"},     {"axisSwap", "B 방향 축"},
+    };
+    for (const auto& [k, n] : names)
+        if (key == k) return n;
+    return nullptr;
+}
+
+bool offered(const kit::FieldSpec& f, const Json& v) {
+    return std::any_of(f.options.begin(), f.options.end(), [&](const Option& o) { return kit::sameOption(o.value, v); });
+}
+
+std::string shown(const Json& v) { return v.is_string() ? v.get<std::string>() : v.dump(); }
+
+std::string trimmedText(const std::string& s) {
+    const char* ws = " \t\r\n";
+    const auto a = s.find_first_not_of(ws);
+    if (a == std::string::npos) return {};
+    return s.substr(a, s.find_last_not_of(ws) - a + 1);
+}
+
+// Whether the screen shows the input of `key` for this record; a choice it does not show cannot be
+// picked again, so it never blocks.
+bool shownFor(const Json& S, const std::string& key) {
+    const auto textOf = [&](const char* k) { return S.contains(k) && S[k].is_string() ? S[k].get<std::string>() : std::string(); };
+    const std::string mode = textOf("mode");
+    const bool free = mode == "free", open = mode == "open", building = !free && !open;
+    if (key == "sido") return textOf("voMode") != "direct";
+    if (key == "roofType") return !free;
+    if (key == "girderDir") return !open;
+    if (key == "enclosure") return building;
+    if (key == "nR0mode") return !open;
+    if (key == "flow" || key == "freeShape" || key == "freeScope") return free;
+    return choiceLabel(key) != nullptr;
+}
+
+}  // namespace
+
+std::vector<Warning> unknownChoices(const Json& S) {
+    std::vector<Warning> out;
+    if (!S.is_object()) return out;
+    for (const auto& f : windSchema().fields) {
+        if (f.kind != FieldKind::Choice || !S.contains(f.key) || !choiceLabel(f.key) || !shownFor(S, f.key)) continue;
+        const Json& v = S[f.key];
+        if (offered(f, v)) continue;
+        std::string list;
+        for (const auto& o : f.options)
+            if (f.key != "roofType" || o.value != "free") list += (list.empty() ? "" : " · ") + o.label;
+        out.push_back({f.key, std::string(choiceLabel(f.key)) + " '" + shown(v) + "' 를 알 수 없습니다. " + list +
+                                  " 중에서 고르십시오."});
+    }
+    return out;
+}
+
+std::vector<std::string> tidyChoices(Json& S) {
+    std::vector<std::string> items;
+    if (!S.is_object()) return items;
+    for (const auto& f : windSchema().fields) {
+        if (f.kind != FieldKind::Choice || !S.contains(f.key) || !choiceLabel(f.key)) continue;
+        Json& v = S[f.key];
+        if (offered(f, v)) continue;
+        if (v.is_string()) {
+            const std::string t = trimmedText(v.get<std::string>());
+            const auto it = std::find_if(f.options.begin(), f.options.end(),
+                                         [&](const Option& o) { return o.value.is_string() && o.value == t; });
+            if (it != f.options.end()) {
+                items.push_back(std::string(choiceLabel(f.key)) + " '" + v.get<std::string>() + "' → '" + t + "'");
+                v = it->value;
+                continue;
+            }
+        }
+        if (!shownFor(S, f.key)) {
+            items.push_back(std::string(choiceLabel(f.key)) + " '" + shown(v) + "' → 기본값 '" + shown(f.def) + "'");
+            v = f.def;
+        }
+    }
+    return items;
+}
+
+Json keepUnknownChoices(const Json& given, Json loaded) {
+    for (const Warning& w : unknownChoices(given)) loaded[w.key] = given[w.key];
+    return loaded;
+}
+
 Json loadOpened(const Json& flat) {
     Json S = flat.is_object() ? flat : Json::object();
     correctOpened(S);
-    return kit::withoutUi(kit::loadState(windSchema(), S));
+    return keepUnknownChoices(S, kit::withoutUi(kit::loadState(windSchema(), S)));
 }
 
 kit::Calculation verdictOf(const WindRun& run) {

@@ -10,7 +10,18 @@ namespace kesto::wind {
 kit::Schema windSchema();
 
 // An opened record as the screen holds it: the file corrections, then the inputs' normalisation.
+// A choice the screen does not offer stays as it was, so the run can name it (unknownChoices).
 Json loadOpened(const Json& flat);
+
+// The choices of a record that are none of the offered values, for the inputs its structure type
+// shows: "지표면조도구분 'd' 를 알 수 없습니다…", keyed by the input. Nothing is guessed for them.
+std::vector<Warning> unknownChoices(const Json& S);
+// Surrounding blanks dropped from a choice that then reads as one offered value (" D" → "D"); a
+// choice the structure type does not show and that matches nothing goes back to its default. The
+// items of the correction toast.
+std::vector<std::string> tidyChoices(Json& S);
+// `loaded` (the kit's normalisation of `given`) with the unknown choices of `given` put back.
+Json keepUnknownChoices(const Json& given, Json loaded);
 
 // Blocked by any check; otherwise the engine's result with the notes and reference-only items.
 kit::Calculation verdictOf(const WindRun& run);

@@ -7,6 +7,7 @@
 
 #include "base/numfmt.h"
 #include "data/windregions.h"
+#include "modules/wind/prep/windcalc.h"
 
 namespace kesto::wind {
 
@@ -70,24 +71,7 @@ int recordVersion(const Json& S) {
     return std::isfinite(v) ? static_cast<int>(std::clamp(v, -1e6, 1e6)) : 0;
 }
 
-std::string trimZeros(std::string s) {
-    if (s.find('.') == std::string::npos) return s;
-    while (!s.empty() && s.back() == '0') s.pop_back();
-    if (!s.empty() && s.back() == '.') s.pop_back();
-    return s;
-}
-
 }  // namespace
-
-std::string shortNum(double v, int decimals) {
-    if (!std::isfinite(v)) return "-";
-    if (std::abs(v) >= 1e9 || (v != 0 && std::abs(v) < 1e-6)) {
-        char buf[40];
-        std::snprintf(buf, sizeof buf, "%.3g", v);
-        return buf;
-    }
-    return trimZeros(fmt(v, decimals));
-}
 
 Json defaultState() {
     return Json{{"projName", ""},
@@ -542,6 +526,13 @@ Prepared prepare(const Json& S) {
     in.girderDir = str(S, "girderDir", "D") == "B" ? "B" : "D";
     in.axisSwap = flag(S, "axisSwap", false);
     in.rise = in.roofType == "flat" ? 0 : numOr(S, "rise", 0);
+    // A roof given by angle keeps its angle: h was derived from it and rounded to the 3 decimals the
+    // screen shows, so θ recomputed from h would fall just off a typed 10° or 15°. An angle that does
+    // not give the stored h (h typed, or an edited file) leaves θ to h.
+    if (const double a = num(S, "angle"); in.rise > 0 && a > 0 && a < 90) {
+        const double h = std::round(riseFromAngle(a, halfSpanOfState(S)) * 1000) / 1000;
+        if (std::abs(h - in.rise) < 5e-7) in.angle = a;
+    }
     in.l = numOr(S, "l", 0);
     in.b = numOr(S, "b", 0);
     in.Aeff = numOr(S, "Aeff", 0);
@@ -661,6 +652,8 @@ Prepared prepare(const Json& S) {
         if (firstKey.empty()) firstKey = key;
         names.push_back(name);
     };
+    // A choice the record holds but the screen does not offer is never guessed at.
+    for (auto& w : unknownChoices(S)) p.pre.push_back(std::move(w));
     need(in.B, "B", "폭 B");
     need(in.D, "D", "깊이 D");
     need(in.zEave, "zEave", "처마높이 z");
@@ -734,25 +727,15 @@ Checked check(const Json& S, const Prepared& p, const WindResult& r, const LoadC
     }
 
     // Correction factors
-    const std::string kzt = shortNum(in.Kzt, 3);
-    if (!(in.Kzt > 0))
-        c.warnings.push_back({"Kzt", "2 풍속 보정계수: 지형계수 Kzt = " + kzt + ". 0 이하는 입력할 수 없습니다. 평탄지는 1.0입니다."});
-    else if (in.Kzt < 1)
-        c.warnings.push_back({"Kzt", "2 풍속 보정계수: 지형계수 Kzt = " + kzt +
-                                         " < 1.0: Kzt는 할증 계수이므로 1.0 미만은 입력할 수 없습니다(KDS 41 12 00 5.5.5). 평탄지는 1.0입니다."});
-    else if (in.Kzt > 1.705)
-        c.warnings.push_back({"Kzt", "2 풍속 보정계수: 지형계수 Kzt = " + kzt +
-                                         " > 1.70. 식 5.5-3의 최대값 1.70을 넘습니다. 「지형계수 산정 (Kzt)」로 다시 산정하십시오."});
-    if (!(in.KD >= 0.85 && in.KD <= 1.0))
-        c.warnings.push_back({"KD", "2 풍속 보정계수: 풍향계수 KD = " + shortNum(in.KD, 3) +
-                                        ". 0.85 ~ 1.0 범위로 입력하십시오(KDS 41 12 00 5.5.3)."});
+    for (auto& w : WindEngine::factorChecks(in.Kzt, in.KD)) c.warnings.push_back(std::move(w));
 
     // A number that went wrong anywhere in the result
     if (auto bad = WindEngine::nonFiniteMessage(r.toJson())) c.warnings.push_back({"", *bad});
 
-    // The engine's remaining items (roof girder and the rest)
+    // The engine's remaining items (roof girder and the rest). When the member layout already blocks,
+    // the engine saw no member rows and its "no member" item would only mislead.
     for (const auto& w : r.warnings)
-        if (!isEarlyEngineKey(w.key) && std::find_if(c.warnings.begin(), c.warnings.end(), [&](const Warning& x) {
+        if (!isEarlyEngineKey(w.key) && !(w.key == "members" && !p.memberChecks.empty()) && std::find_if(c.warnings.begin(), c.warnings.end(), [&](const Warning& x) {
                                             return x.message == w.message;
                                         }) == c.warnings.end())
             c.warnings.push_back(w);
@@ -828,6 +811,7 @@ WindRun runAll(const Json& S) {
 
 void correctStored(Json& S) {
     if (!S.is_object()) S = Json::object();
+    tidyChoices(S);
     const int ver = recordVersion(S);
     const Json def = defaultState();
     if (S.contains("zetaR") && S["zetaR"].is_number() && !(S["zetaR"].get<double>() > 0)) S["zetaR"] = 0.01;
@@ -874,8 +858,8 @@ void correctStored(Json& S) {
 }
 
 std::vector<std::string> correctOpened(Json& S) {
-    std::vector<std::string> items;
     if (!S.is_object()) S = Json::object();
+    std::vector<std::string> items = tidyChoices(S);
     if (!S.contains("nR0mode")) S["nR0mode"] = "none";
     if (S.contains("zetaR") && S["zetaR"].is_number() && S["zetaR"].get<double>() < 0) {
         S["zetaR"] = 0.01;

@@ -179,7 +179,5 @@ double angleFromRise(double rise, double halfSpan);
 double riseFromAngle(double angle, double halfSpan);
 double roofAreaOf(double B, double D, double thetaDeg);
 
-// A number as text for messages: fixed decimals while moderate, else in exponent form.
-std::string shortNum(double v, int decimals = 2);
 
 }  // namespace kesto::wind

@@ -1,4 +1,5 @@
 #include "modules/wind/prep/windprep.h"
+#include "modules/wind/prep/windcalc.h"
 
 #include <gtest/gtest.h>
 
@@ -619,6 +620,164 @@ TEST(WindPrepMembers, OpenFrameIgnoresRoofGirderFrequency) {
     const WindRun freeRun = runAll(S);
     EXPECT_TRUE(std::any_of(freeRun.checked.warnings.begin(), freeRun.checked.warnings.end(),
                             [](const Warning& w) { return w.key == "nR0"; }));
+}
+
+
+// ---------------------------------------------------------------------------------------------
+// Choices a record holds that no list offers
+
+// An unknown choice was computed as the default (roughness "d" as C: qH 34 % low). Now the record
+// keeps it, the run stops before the engine naming the input and the value, and nothing else of the
+// record changes; blanks around an offered value are tidied and listed; a choice the structure type
+// does not show cannot be picked again, so it goes back to its default with a correction.
+TEST(WindPrepChoices, UnknownChoicesStopTheRun) {
+    struct Case {
+        const char* key;
+        Json value;
+        const char* mode;
+        const char* message;  // empty: no block
+    };
+    const Case cases[] = {
+        {"R", "d", "building", "지표면조도구분 'd' 를 알 수 없습니다. A · B · C · D 중에서 고르십시오."},
+        {"IwGrade", "4", "building", "중요도 '4' 를 알 수 없습니다. 초고층 · 특 · 1등급 · 2등급 · 3등급 중에서 고르십시오."},
+        {"roofType", "dome", "building", "지붕 형식 'dome' 를 알 수 없습니다. 평지붕 · 박공지붕 · 편지붕 중에서 고르십시오."},
+        {"mode", "shed", "shed", "구조물 형식 'shed' 를 알 수 없습니다. 건축물 (벽·지붕) · 독립지붕 · 개방 구조물 중에서 고르십시오."},
+        {"enclosure", 12, "building", "밀폐의 분류 '12' 를 알 수 없습니다."},
+        {"nDmode", "asce", "building", "건물 고유진동수 nD 'asce' 를 알 수 없습니다."},
+        {"flow", "closed", "free", "지붕 아래 흐름 'closed' 를 알 수 없습니다. 개방흐름 · 장애흐름 중에서 고르십시오."},
+        {"freeShape", "dome", "building", ""},  // not shown for a building
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        Json S = base();
+        S["mode"] = c.mode;
+        S["B"] = 24;
+        S[c.key] = c.value;
+        const Json loaded = loadOpened(S);
+        EXPECT_EQ(loaded["B"], 24);
+        const WindRun run = runAll(loaded);
+        const std::string msg = c.message;
+        if (msg.empty()) {
+            EXPECT_EQ(loaded[c.key], windSchema().field(c.key)->def);
+            EXPECT_TRUE(unknownChoices(loaded).empty());
+            continue;
+        }
+        EXPECT_EQ(loaded[c.key], c.value) << "the record keeps what it was given";
+        EXPECT_FALSE(run.engineRan);
+        ASSERT_FALSE(run.checked.warnings.empty());
+        EXPECT_EQ(run.checked.warnings.front().key, c.key);
+        EXPECT_EQ(run.checked.warnings.front().message.rfind(msg, 0), 0u) << run.checked.warnings.front().message;
+        const kit::Calculation calc = windCalculation().run(S, {});
+        EXPECT_EQ(calc.verdict, kit::Verdict::Input);
+        EXPECT_TRUE(calc.result.is_null());
+    }
+
+    Json S = base();
+    S["R"] = " D";
+    S["freeShape"] = "dome";
+    const auto items = correctOpened(S);
+    EXPECT_EQ(S["R"], "D");
+    EXPECT_EQ(correctionToast(items), "불러온 파일의 값을 보정했습니다. 지표면조도구분 ' D' → 'D', 지붕 형상 'dome' → 기본값 'mono'");
+    Json T = base();
+    T["R"] = " D";
+    const kit::Calculation calc = windCalculation().run(T, {});
+    EXPECT_EQ(calc.verdict, kit::Verdict::Ok);
+    T["R"] = "D";
+    EXPECT_EQ(calc.result["qH"], windCalculation().run(T, {}).result["qH"]);
+    ASSERT_EQ(calc.corrections.size(), 1u);
+    EXPECT_EQ(calc.corrections[0].key, "R");
+    EXPECT_EQ(calc.corrections[0].to, "D");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Table boundaries typed exactly
+
+// A slope typed on a table column was read just off it: h rounded to 3 decimals gave 9.9985° for a
+// typed 10° (the X direction then read as a flat roof) and 15.000043° for 15° (the starred 0.0 turned
+// into a design value). The engine now uses the typed angle, and an angle recomputed from h reads as
+// the column it shows as.
+TEST(WindPrepSlope, TypedAnglesOnTableColumns) {
+    for (double typed : {10.0, 15.0, 25.0, 30.0, 45.0}) {
+        SCOPED_TRACE(typed);
+        Json S = base();
+        S["roofType"] = "gable";
+        S["B"] = 30;
+        S["D"] = 20;
+        S["zEave"] = 3;
+        S["l"] = 10;
+        S["b"] = 5;
+        S["angle"] = typed;
+        S["rise"] = std::round(riseFromAngle(typed, 10) * 1000) / 1000;
+        const WindRun run = runAll(S);
+        ASSERT_TRUE(run.ok()) << run.checked.warnings.front().message;
+        EXPECT_DOUBLE_EQ(run.result.theta, typed);
+        const Direction* X = run.result.dir("X");
+        ASSERT_TRUE(X);
+        EXPECT_EQ(X->roof.mode, "slope");
+        // The column itself, stars and all, not an interpolation just beside it.
+        const auto column = WindEngine::windwardSlopeCpe(run.result.H, 20, typed);
+        EXPECT_EQ(X->roof.windward->cpe, column.cpe);
+        EXPECT_EQ(X->roof.windward->starDropped, column.starDropped);
+        EXPECT_EQ(X->roof.leeward->cpe, WindEngine::leewardSlopeCpe(run.result.H, 20, 30, typed).cpe);
+        EXPECT_FALSE(std::any_of(run.checked.notes.begin(), run.checked.notes.end(),
+                                 [](const Warning& n) { return n.key == "angle"; }))
+            << "45° typed is not above 45°";
+
+        // The same roof given by h: θ from h reads as the column shown.
+        S["angle"] = std::round(angleFromRise(S["rise"].get<double>(), 10) * 100) / 100 + 0.5;  // not h's angle
+        const WindRun byRise = runAll(S);
+        EXPECT_DOUBLE_EQ(byRise.result.theta, typed);
+    }
+    // The 15° case of the issue: no design value from the starred 0.0, so no downward roof case.
+    Json S = base();
+    S["roofType"] = "gable";
+    S["D"] = 20;
+    S["zEave"] = 3;
+    S["angle"] = 15;
+    S["rise"] = 2.679;
+    const WindRun run = runAll(S);
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(run.result.dir("X")->roof.windward->cpe, (std::vector<double>{-0.5}));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Open frames and member layouts
+
+// The θ > 45° note is about the windward roof coefficients, which an open frame does not use; a
+// frame spacing too small for the layout blocks with its own message only; a tier count beyond the
+// layout's 50 is said, not silently clamped.
+TEST(WindPrepMembers, OpenFrameMessagesSayOnlyWhatHolds) {
+    Json S = base();
+    S["mode"] = "open";
+    S["roofType"] = "gable";
+    S["B"] = 20;
+    S["D"] = 10;
+    S["zEave"] = 7;
+    S["rise"] = 6;  // θ 50°
+    S["b"] = 5;
+    S["openM"]["col"]["wx"] = 300;
+    WindRun run = runAll(S);
+    ASSERT_TRUE(run.ok()) << run.checked.warnings.front().message;
+    EXPECT_GT(run.result.theta, 45);
+    EXPECT_FALSE(std::any_of(run.checked.notes.begin(), run.checked.notes.end(),
+                             [](const Warning& n) { return n.message.find("> 45°") != std::string::npos; }));
+
+    S["b"] = 0.01;
+    run = runAll(S);
+    EXPECT_FALSE(run.checked.warnings.empty());
+    EXPECT_FALSE(std::any_of(run.checked.warnings.begin(), run.checked.warnings.end(), [](const Warning& w) {
+        return w.message.find("켜진 부재가 없습니다") != std::string::npos;
+    })) << run.checked.warnings.back().message;
+
+    S["b"] = 5;
+    S["rise"] = 1;
+    S["openM"]["beam"]["wx"] = 200;
+    S["bmN"]["nT"] = 1e6;
+    run = runAll(S);
+    ASSERT_TRUE(run.ok()) << run.checked.warnings.front().message;
+    EXPECT_TRUE(std::any_of(run.checked.notes.begin(), run.checked.notes.end(), [](const Warning& n) {
+        return n.key == "bmN" && n.message.find("층수 1000000층은 50층까지만 계산합니다") != std::string::npos;
+    }));
 }
 
 }  // namespace

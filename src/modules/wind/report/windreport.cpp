@@ -153,8 +153,10 @@ std::vector<ReportKvRow> designConditions(const WindReportInput& in, const QStri
     rows.push_back({QStringLiteral("지표면조도구분"), q(r.R),
                     QStringLiteral("α = %1, zb = %2 m, Zg = %3 m").arg(F(r.rg.alpha, 2), F(r.rg.zb, 0), F(r.rg.Zg, 0))});
     rows.push_back({QStringLiteral("중요도계수 Iw"), F(r.Iw, 2), iwLabel(in)});
-    const QString kztNote = in.prep && !in.prep->kztDerivation.empty() ? q(in.prep->kztDerivation)
-                                                                       : QStringLiteral("KDS 41 12 00 5.5.5");
+    QString kztNote = in.prep && !in.prep->kztDerivation.empty() ? q(in.prep->kztDerivation)
+                                                                 : QStringLiteral("KDS 41 12 00 5.5.5");
+    // A Kzt worked out for another roughness or height is printed with what changed since.
+    if (in.prep && !in.prep->kztStale.empty()) kztNote = QStringLiteral("재산정 필요: ") + q(in.prep->kztStale);
     rows.push_back({QStringLiteral("지형계수 Kzt"), F(r.Kzt, 3), kztNote});
     rows.push_back({QStringLiteral("풍향계수 KD"), F(r.KD, 2), QStringLiteral("KDS 41 12 00 5.5.3")});
     QString nd = nDsource(r) + QStringLiteral(" · ") + nDverdict(r);
@@ -481,14 +483,10 @@ std::optional<double> largest(const std::vector<EnvRow>& rows, F get) {
 }
 
 // The roof's largest downward physical value over the raw cases (−min of the uplift-positive values).
+// The largest downward roof value: WZ- holds it, and exists only when some case presses the roof down.
 std::optional<double> roofDown(const LoadCaseResult& lc) {
-    std::optional<double> best;
-    for (const LoadCase& c : lc.raw.cases) {
-        const double v = phys(c, ROOF);
-        if (!best || v > *best) best = v;
-    }
-    if (const LoadCase* z = lc.env.find("WZ-")) best = phys(*z, ROOF);
-    return best;
+    if (const LoadCase* z = lc.env.find("WZ-")) return phys(*z, ROOF);
+    return std::nullopt;
 }
 bool hasNSet(const LoadMatrix& m) {
     for (const LoadCase& c : m.cases)
@@ -554,6 +552,8 @@ ReportKit::Block summaryBox(ReportKit& kit, const WindReportInput& in) {
     if (lc.raw.wlc) sub += QStringLiteral(" · WLC 포함");
     std::vector<std::pair<QString, QString>> cells;
     for (const auto& [label, v] : items) cells.push_back({label, v ? S(*v, 3) : QStringLiteral("-")});
+    // With the N set but no case pressing the roof down, there is no downward value to show.
+    if (!lc.env.find("WZ-") && hasNSet(lc.raw)) cells.back().second = QStringLiteral("없음");
     return rep::summaryBox(kit, sub, cells);
 }
 
@@ -667,27 +667,34 @@ bool allConstant(const WindResult& r) {
     return !dirs.empty() && std::all_of(dirs.begin(), dirs.end(), [](const Direction* d) { return constantProfile(*d); });
 }
 
+// Per zone or face the extremes of each internal-pressure set, then of both sets together; the zone
+// average and the governing values exist only for both sets, so they fill the last two columns alone.
 std::vector<QStringList> roofTable(const Direction& d) {
     std::vector<QStringList> t{{QStringLiteral("구역 · 면"), QStringLiteral("범위 (m)"), QStringLiteral("Cpe"),
                                 QStringLiteral("Cpi+ 최소"), QStringLiteral("Cpi+ 최대"), QStringLiteral("Cpi− 최소"),
-                                QStringLiteral("Cpi− 최대")}};
-    auto add = [&](const QString& name, const QString& rng, const std::vector<double>& cpe, const std::vector<RoofCase>& cases) {
+                                QStringLiteral("Cpi− 최대"), QStringLiteral("전체 최소"), QStringLiteral("전체 최대")}};
+    const QString none = QStringLiteral("-");
+    auto add = [&](const QString& name, const QString& rng, const std::vector<double>& cpe, const std::vector<RoofCase>& cases,
+                   double lo, double hi) {
         const MinMax a = minMax(cases, 0), b = minMax(cases, 1);
-        t.push_back({name, rng, list(cpe, 3), q(fmt(a.min, 1)), q(fmt(a.max, 1)), q(fmt(b.min, 1)), q(fmt(b.max, 1))});
+        t.push_back({name, rng, list(cpe, 3), q(fmt(a.min, 1)), q(fmt(a.max, 1)), q(fmt(b.min, 1)), q(fmt(b.max, 1)),
+                     F(lo, 1), F(hi, 1)});
     };
     const Roof& R = d.roof;
     if (R.mode == "flat") {
-        for (const FlatZone& z : R.zones) add(q(z.key), range(z.from, z.to), z.cpe, z.cases);
-        t.push_back({QStringLiteral("구역 평균"), range(0, d.Dw), QStringLiteral("-"), F(R.avgMin, 1), F(R.avgMax, 1),
-                     QStringLiteral("(부압)"), QStringLiteral("(정압)")});
+        for (const FlatZone& z : R.zones) add(q(z.key), range(z.from, z.to), z.cpe, z.cases, z.min, z.max);
+        t.push_back({QStringLiteral("구역 평균"), range(0, d.Dw), none, none, none, none, none, F(R.avgMin, 1), F(R.avgMax, 1)});
     } else {
         const double half = d.Dw / 2;
         const bool mono = !R.windward || !R.leeward;
-        if (R.windward) add(QStringLiteral("풍상면"), mono ? range(0, d.Dw) : range(0, half), R.windward->cpe, R.windward->cases);
-        if (R.leeward) add(QStringLiteral("풍하면"), mono ? range(0, d.Dw) : range(half, d.Dw), R.leeward->cpe, R.leeward->cases);
+        if (R.windward)
+            add(QStringLiteral("풍상면"), mono ? range(0, d.Dw) : range(0, half), R.windward->cpe, R.windward->cases,
+                R.windward->min, R.windward->max);
+        if (R.leeward)
+            add(QStringLiteral("풍하면"), mono ? range(0, d.Dw) : range(half, d.Dw), R.leeward->cpe, R.leeward->cases,
+                R.leeward->min, R.leeward->max);
     }
-    t.push_back({QStringLiteral("지배값"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("최소"), F(R.govMin, 1),
-                 QStringLiteral("최대"), F(R.govMax, 1)});
+    t.push_back({QStringLiteral("지배값"), none, none, none, none, none, none, F(R.govMin, 1), F(R.govMax, 1)});
     return t;
 }
 

@@ -228,6 +228,57 @@ TEST(WindReport, PreparedStateReachesReport) {
     EXPECT_EQ(windRefOnlyItems(in).isEmpty(), run.checked.refOnly.empty() && run.result.special.codes.empty());
 }
 
+// The roof tables put the all-Cpi zone average under the "Cpi+" headings and the words 최소/최대 in
+// value columns; the summary box printed an uplift as "지붕 최대값 (하향)" when nothing presses the roof
+// down; a Kzt worked out for another roughness was printed without a word.
+TEST(WindReport, TablesAndBoxSayWhatTheyHold) {
+    WindInput open = flatOffice();
+    open.enclosure = 9;  // Cpi 0 / 0 on a tall flat roof: every roof value lifts
+    Built b = built(open);
+    ASSERT_TRUE(b.r.ok());
+    ASSERT_FALSE(b.lc.env.find("WZ-"));
+    WindReportInput in{b.state, nullptr, &b.r, &b.lc, nullptr, {}};
+    ReportKit kit(ReportMode::Full);
+    lay(kit, in);
+    const report::Block* box = summaryBlock(kit.model());
+    ASSERT_TRUE(box);
+    EXPECT_NE(box->text.find("지붕 최대값 (하향)"), std::string::npos);
+    EXPECT_NE(box->text.find(">없음<"), std::string::npos) << box->text;
+
+    int averages = 0, governing = 0;
+    for (const auto& p : kit.model().pages)
+        for (const auto& blk : p.blocks) {
+            if (blk.cells.empty() || blk.cells.front().size() != 9 || blk.cells.front()[3] != "Cpi+ 최소") continue;
+            EXPECT_EQ(blk.cells.front()[7], "전체 최소");
+            for (const auto& row : blk.cells) {
+                if (row[0] != "구역 평균" && row[0] != "지배값") continue;
+                for (int c = 2; c <= 6; ++c) EXPECT_EQ(row[c], "-") << row[0] << " column " << c;
+                for (const auto& cell : row) EXPECT_TRUE(cell != "최소" && cell != "최대" && cell != "(부압)" && cell != "(정압)");
+                (row[0] == "구역 평균" ? averages : governing)++;
+            }
+        }
+    EXPECT_EQ(averages, 2);
+    EXPECT_EQ(governing, 2);
+    const Direction* X = b.r.dir("X");
+    const std::string all = textOf(kit.model());
+    EXPECT_NE(all.find("구역 평균 | " + fmt(0.0, 2) + " ~ " + fmt(X->Dw, 2) + " | - | - | - | - | - | " + fmt(X->roof.avgMin, 1) + " | " +
+                       fmt(X->roof.avgMax, 1) + " | "),
+              std::string::npos);
+
+    // A Kzt applied for roughness B on a site now read as C.
+    Json S = defaultState();
+    S["Kzt"] = 1.2;
+    S["kztIn"] = kztRecord(KztInput{}, "B", 10.5);
+    const WindRun run = runAll(S);
+    ASSERT_TRUE(run.ok());
+    ASSERT_FALSE(run.prep.kztStale.empty());
+    WindReportInput prepared{S, &run.prep, &run.result, &run.cases, &run.checked, {}};
+    ReportKit k2(ReportMode::Full);
+    lay(k2, prepared);
+    EXPECT_NE(textOf(k2.model()).find("지형계수 Kzt | 1.200 | 재산정 필요: Kzt = 1.200를 산정한 뒤 지표면조도 구분(B → C)"),
+              std::string::npos);
+}
+
 // Guards the reference-only notice: shape-ratio codes and the engine's reference-only items must put
 // it on the cover, naming each item.
 TEST(WindReport, ReferenceOnlyNotice) {
