@@ -107,6 +107,23 @@ DesignFigures figuresOf(const PanelDesign& d);
 // Spacing limit of the class bars at thickness t. The one place this code asks the design engine for it.
 double setSMax(double t, double fy, double cover, bool wet);
 
+// What a class bar has to carry in one panel at one thickness and cover: the sections with their
+// depths moved to the class bar and the steel they need with its fy. Shared by the check and fitting.
+struct SetDemand {
+    struct Sec {
+        Dir dir = Dir::X;
+        Face face = Face::bottom;
+        int edge = -1;
+        double Mu = 0, d = 0;
+        double AsReq = kNaN;  // NaN: cannot carry Mu at this depth
+    };
+    bool ok = false;      // the design exists at this thickness and cover
+    DesignPtr design;
+    bool own = true;      // t and cv are the panel's own
+    double t = 0, cv = 0, fy = 0, fck = 0, phiF = 0, Ab = 0, sMax = 0, AsMin = 0;
+    std::vector<Sec> secs;
+};
+
 // Designs and checks, kept per panel design, thickness and cover (and class). Not thread-safe.
 class CheckCache {
 public:
@@ -116,15 +133,21 @@ public:
     DesignPtr designAt(const SetPanel& p, double t, double cv);
     // setCheck, remembered.
     const SetCheck& check(const SetPanel& p, const SlabSet& s, const SetOptions& o);
+    // The sections a class bar must carry at thickness t and cover cv.
+    const SetDemand& demand(const SetPanel& p, const std::string& bar, double t, double cv, const SetOptions& o);
     void clear();
     size_t designs() const { return designs_.size(); }
     size_t checks() const { return checks_.size(); }
+    // Number of designs actually computed (not taken from the cache).
+    size_t designRuns() const { return runs_; }
     size_t hits() const { return hits_; }
 
 private:
     std::unordered_map<std::string, DesignPtr> designs_;
     std::unordered_map<std::string, SetCheck> checks_;
+    std::unordered_map<std::string, SetDemand> demands_;
     size_t hits_ = 0;
+    size_t runs_ = 0;
 };
 
 // The class check of a designed panel (steps 1 … 7): thickness and cover of the class; depths moved by
@@ -139,6 +162,15 @@ SetCheck setCheck(const SetPanel& p, const SlabSet& s, const SetOptions& o, Chec
 // has q ≤ 0.75).
 bool dirPasses(const SetPanel& p, const SlabSet& s, Dir d, const SetOptions& o, CheckCache& cache, double cap,
                bool allowExc);
+
+// The sections of a demand with the class bars: every ratio within cap, spacings within sMax, and
+// minimum steel held (or, with allowExc, the one-third exception: every section's q ≤ 0.75). `only`:
+// the sections of one direction.
+bool demandPasses(const SetDemand& dm, const SlabSet& s, bool allowExc, double cap,
+                  std::optional<Dir> only = std::nullopt);
+// The sections of a panel against a class at the class's thickness and cover (steps 1 … 5 of the check,
+// ratio within cap).
+bool sectionsPass(const SetPanel& p, const SlabSet& s, const SetOptions& o, CheckCache& cache, double cap = 1);
 
 // Minimum thickness and shear of the panel's design at thickness t (and cover cv).
 bool thickShearPass(const SetPanel& p, double t, double cv, CheckCache& cache);

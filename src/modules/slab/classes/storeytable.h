@@ -63,7 +63,6 @@ std::string nameList(const std::vector<std::string>& names);
 struct NoteFacts {
     std::vector<std::string> enclosing;      // panels designed on their enclosing rectangle
     std::vector<std::string> wallFree;       // discontinuous side on a wall
-    int oneWayFallback = 0;                  // one-way outside the approximate method's conditions
     std::vector<std::string> orphanOv;       // overrides that no panel takes
     std::vector<std::string> spansChanged;   // clear spans changed since the last run
     std::vector<std::string> setChanged;     // "S1 1S1→1S2", class changed since the last run
