@@ -3,6 +3,8 @@
 // all-storeys table for 20 storeys.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include "modules/slab/classes/autosets.h"
 #include "modules/slab/classes/storeytable.h"
 #include "modules/slab/classes/testing/storeyfixture.h"
@@ -19,10 +21,15 @@ void AutoClassify40(benchmark::State& st) {
     in.panels = panels;
     in.sets = {SlabSet{}};
     in.target = 4;
+    AutoResult r;
     for (auto _ : st) {
         CheckCache cache;
-        benchmark::DoNotOptimize(autoSets(in, SetOptions{}, cache));
+        r = autoSets(in, SetOptions{}, cache);
+        benchmark::DoNotOptimize(r);
     }
+    st.counters["classes"] = double(r.sets.size());
+    st.counters["assigned"] = double(std::count_if(r.assign.begin(), r.assign.end(), [](auto& a) { return a.set >= 0; }));
+    st.SetLabel(r.notice);
 }
 BENCHMARK(AutoClassify40)->Arg(10)->Arg(25)->Unit(benchmark::kMillisecond);
 
@@ -84,10 +91,14 @@ void StoreyTable20(benchmark::State& st) {
         for (size_t i = 0; i < ps.size(); ++i) ps[i].forced = forced[i];
         return ps;
     };
+    StoreyTable t;
     for (auto _ : st) {
         CheckCache cache;
-        benchmark::DoNotOptimize(storeyTable(storeys, run, c.sets, SetOptions{}, cache));
+        t = storeyTable(storeys, run, c.sets, SetOptions{}, cache);
+        benchmark::DoNotOptimize(t);
     }
+    st.counters["rows"] = double(t.rows.size());
+    st.SetLabel(t.total.value_or("") + " · " + t.rows.front().state);
 }
 BENCHMARK(StoreyTable20)->Unit(benchmark::kMillisecond);
 
