@@ -348,6 +348,7 @@ const SetCheck& CheckCache::check(const SetPanel& p, const SlabSet& s, const Set
         ++hits_;
         return it->second;
     }
+    if (checks_.size() >= kMaxChecks) checks_.clear();
     return checks_.emplace(std::move(k.s), runCheck(p, s, o, *this)).first->second;
 }
 

@@ -127,11 +127,13 @@ struct SetDemand {
 // Designs and checks, kept per panel design, thickness and cover (and class). Not thread-safe.
 class CheckCache {
 public:
+    static constexpr size_t kMaxChecks = 20000;
     // The panel's design at thickness t and cover cv: its own when they are its own, else redone
     // (two-way: same input with t and cover replaced; one-way: the strip with this panel's DL changed
     // by the self-weight difference when self weight is added). Null for a panel without design.
     DesignPtr designAt(const SetPanel& p, double t, double cv);
-    // setCheck, remembered.
+    // setCheck, remembered. The reference holds until the next call: checks are dropped wholesale
+    // once there are more than kMaxChecks (every class edit makes new ones; designs stay).
     const SetCheck& check(const SetPanel& p, const SlabSet& s, const SetOptions& o);
     // The sections a class bar must carry at thickness t and cover cv.
     const SetDemand& demand(const SetPanel& p, const std::string& bar, double t, double cv, const SetOptions& o);
