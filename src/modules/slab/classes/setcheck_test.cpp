@@ -269,3 +269,33 @@ TEST(SetCheck, AssigningStatesRatiosAndNeededBars) {
     EXPECT_TRUE(st[5].needsInput);
     EXPECT_TRUE(st[6].unset);
 }
+
+TEST(SetCheck, FyByDiameterAndOneWayPanels) {
+    // Bars above D13 at 500 MPa: the minimum steel ratio drops to 0.0016 and φMn uses 500.
+    SetOptions o;
+    o.fy.byBar = true;
+    o.fy.cut = "D13";
+    o.fy.small = 400;
+    o.fy.large = 500;
+    EXPECT_EQ(o.fy.of("D13"), 400);
+    EXPECT_EQ(o.fy.of("D16"), 500);
+    const SetPanel p = twoWay("S1", 4.0, 5.0, kAll);
+    CheckCache cache;
+    const SetCheck c16 = setCheck(p, cls(SetType::C, "D16", 250, 250), o, cache);
+    EXPECT_EQ(c16.fy, 500);
+    EXPECT_NEAR(c16.AsMin, 0.0016 * 1000 * 150, 1e-9);
+    for (const auto& s : c16.sections) EXPECT_NEAR(s.phiMn, SlabDesign::phiMn(s.As, s.d, 24, 500, 0.85), 1e-12);
+    EXPECT_EQ(setCheck(p, cls(SetType::C, "D13", 250, 250), o, cache).fy, 400);
+
+    // One-way: the main bars (X) at mid-span and both supports; Y bars are not checked.
+    const SetPanel q = oneWay("S2", {2.6, 2.8, 2.6}, 0, PanelSpec{});
+    SlabSet s = cls(SetType::C, "D10", 200, 200);
+    s.y = {450, 450, 0};  // wide distribution bars do not fail the panel
+    const SetCheck c = setCheck(q, s, SetOptions{}, cache);
+    ASSERT_EQ(c.sections.size(), 3u);
+    for (const auto& sec : c.sections) EXPECT_EQ(sec.dir, Dir::X);
+    const auto& r = std::get<OneWayResult>(*q.design);
+    EXPECT_NEAR(c.sections[0].Mu, r.pos.Mu, 1e-12);
+    EXPECT_NEAR(c.sections[1].Mu, r.neg[0].Mu, 1e-12);
+    EXPECT_TRUE(c.ok) << c.reason;
+}
