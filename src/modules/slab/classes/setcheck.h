@@ -79,7 +79,7 @@ struct SectionCheck {
 
 struct SetCheck {
     bool ok = false;
-    double ratio = 0;      // largest Mu/φMn
+    double ratio = 0;      // largest Mu/φMn; 99 for a section without capacity
     std::string reason;    // "간격 > 300", "검토비 1.08", "최소철근 미달", "두께 미달", "전단 미달"
     bool exception = false;  // passes under the one-third exception, KDS 14 20 20 4.2.2(2)
     double q = 0;            // largest AsReq/As
@@ -192,7 +192,7 @@ struct PanelSetState {
     bool tSet = false;       // lives at its class thickness/cover
     DesignPtr design;        // the design in use
     // Largest of minimum-thickness ratio, shear ratios and the class ratio (without a class, the
-    // design's own section ratios).
+    // design's own section ratios); 99 where a section has no capacity.
     double ratio = 0;
     bool fail = false;       // "미달"
     bool failSet = false, failThick = false, failShear = false, failSection = false;

@@ -122,6 +122,21 @@ TEST(SetCheck, FailureReasons) {
     EXPECT_GT(over.ratio, 1);
     EXPECT_EQ(over.reason, "검토비 " + kesto::fmt(over.ratio, 2));
 
+    // No depth carries the moment: the ratio has no finite value and reads 99, for the panel too.
+    PanelSpec crush;
+    crush.DL = 300;
+    crush.LL = 300;
+    auto hopeless = twoWay("S9", 7.0, 8.0, kAll, crush);
+    const SetCheck noCap = setCheck(hopeless, cls(SetType::C, "D10", 100, 100), o, cache);
+    EXPECT_FALSE(noCap.ok);
+    EXPECT_EQ(noCap.ratio, 99);
+    EXPECT_EQ(noCap.reason, "검토비 99.00");
+    EXPECT_TRUE(std::isinf(noCap.q));
+    hopeless.forced = 0;
+    EXPECT_EQ(assignSets({hopeless}, {cls(SetType::C, "D10", 100, 100)}, o, cache)[0].ratio, 99);
+    hopeless.forced.reset();
+    EXPECT_EQ(assignSets({hopeless}, {}, o, cache)[0].ratio, 99);
+
     // 90 mm thick: spacings above 3·90 = 270 mm are too wide.
     PanelSpec thin;
     thin.t = 90;
