@@ -62,8 +62,13 @@ std::string designKey(const SetPanel& p, double t, double cv) {
 
 bool same(double a, double b) { return std::abs(a - b) < 1e-9; }
 
+// A design that ran to the end, passing or not: a section too weak at the panel's own thickness may
+// still be carried by a class's thicker section, so `ok` (the verdict) is not asked here.
+bool complete(const TwoWayResult& r) { return r.status == TwoWayStatus::ok; }
+bool complete(const OneWayResult& r) { return r.status == "ok"; }
+
 bool designOk(const PanelDesign& d) {
-    return std::visit([](const auto& r) { return r.ok; }, d);
+    return std::visit([](const auto& r) { return complete(r); }, d);
 }
 
 double maxRatioOf(std::initializer_list<const Section*> secs, bool& over) {
@@ -148,13 +153,13 @@ double FyRule::of(std::string_view bar) const {
 }
 
 double setSMax(double t, double fy, double cover, bool wet) {
-    return SlabDesign::spacing(1.0, 1.0, t, fy, cover, wet).sMax;
+    return SlabDesign::spacingLimit(t, fy, cover, wet);
 }
 
 DesignFigures figuresOf(const PanelDesign& d) {
     DesignFigures f;
     if (const auto* r = std::get_if<TwoWayResult>(&d)) {
-        if (!r->ok) return f;
+        if (!complete(*r)) return f;
         f.ok = true;
         f.hRatio = r->hRatio;
         f.hMin = r->hMin;
@@ -166,7 +171,7 @@ DesignFigures figuresOf(const PanelDesign& d) {
         f.reqTop = std::max({need(r->A.edge[0]), need(r->A.edge[1]), need(r->B.edge[0]), need(r->B.edge[1])});
     } else {
         const auto& o = std::get<OneWayResult>(d);
-        if (!o.ok) return f;
+        if (!complete(o)) return f;
         f.ok = true;
         f.oneWay = true;
         f.hRatio = o.hRatio;

@@ -137,7 +137,7 @@ TEST(SetCheck, FailureReasons) {
     hopeless.forced.reset();
     EXPECT_EQ(assignSets({hopeless}, {}, o, cache)[0].ratio, 99);
 
-    // 90 mm thick: spacings above 3·90 = 270 mm are too wide.
+    // 90 mm thick: at the designed sections spacings above 2·90 = 180 mm are too wide.
     PanelSpec thin;
     thin.t = 90;
     thin.DL = 2;
@@ -146,7 +146,7 @@ TEST(SetCheck, FailureReasons) {
     const SetCheck wide = setCheck(small, cls(SetType::C, "D10", 300, 300, 0, 90), o, cache);
     EXPECT_FALSE(wide.ok);
     EXPECT_LE(wide.ratio, 1);
-    EXPECT_EQ(wide.reason, "간격 > 270");
+    EXPECT_EQ(wide.reason, "간격 > 180");
 
     // A class thinner than the panel: the sections pass, the minimum thickness does not.
     PanelSpec own;
@@ -313,4 +313,26 @@ TEST(SetCheck, FyByDiameterAndOneWayPanels) {
     EXPECT_NEAR(c.sections[0].Mu, r.pos.Mu, 1e-12);
     EXPECT_NEAR(c.sections[1].Mu, r.neg[0].Mu, 1e-12);
     EXPECT_TRUE(c.ok) << c.reason;
+}
+
+// A panel too thin for its moment at its own thickness is still a finished design: its class may be
+// thicker and carry it. Only the verdict of the own design says it fails.
+TEST(SetCheck, PanelTooThinAloneIsCarriedByAThickerClass) {
+    PanelSpec s;
+    s.t = 90;
+    s.DL = 8;
+    s.LL = 10;
+    const SetPanel p = twoWay("S1", 6.0, 7.0, kAll, s);
+    ASSERT_FALSE(two(p.design).ok);
+    ASSERT_EQ(two(p.design).status, TwoWayStatus::ok);
+
+    const DesignFigures own = figuresOf(*p.design);
+    EXPECT_TRUE(own.ok);
+    EXPECT_TRUE(own.over);
+
+    CheckCache cache;
+    const SetCheck c = setCheck(p, cls(SetType::C, "D16", 150, 150, 0, 250, 20), SetOptions{}, cache);
+    ASSERT_TRUE(c.design);
+    EXPECT_TRUE(c.ok) << c.reason;
+    EXPECT_LT(c.ratio, 1.0);
 }
