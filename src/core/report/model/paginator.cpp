@@ -147,6 +147,17 @@ bool splitSteps(Report& r, std::size_t pi, std::size_t cut, double blockTop, con
     return true;
 }
 
+// Moves the blocks from the cut onwards to a continuation page: a section heading opens a page of its
+// own, anything else follows the continued title and " (계속)".
+void moveOn(Report& r, std::size_t pi, std::size_t cut, const Measure& measure) {
+    if (r.pages[pi].blocks[cut].kind == Kind::H2) {
+        moveToContinuation(r, pi, cut, {}, false, measure);
+    } else {
+        const std::string title = continuedTitle(r.pages[pi], cut);
+        moveToContinuation(r, pi, cut, title, !title.empty(), measure);
+    }
+}
+
 }  // namespace
 
 PageLayout layoutPage(const Page& p) {
@@ -224,7 +235,13 @@ void overflowPass(Report& r, const Measure& measure) {
 
         if (blocks[cut].kind == Kind::Steps && l.top[cut] < kAim && splitSteps(r, pi, cut, l.top[cut], measure))
             continue;
-        if (cut <= 1) continue;
+        // An element taller than the page at its top stays there as it is; whatever follows it still
+        // goes on, or a long stream would be left hanging below the page.
+        const std::size_t past = cut + 1;
+        if (cut <= 1) {
+            if (past < n) moveOn(r, pi, past, measure);
+            continue;
+        }
 
         // Each guard below moves the cut up. A guard that would leave nothing but headings here
         // gives way to the one before it: otherwise a run of short elements under a heading is
@@ -256,16 +273,12 @@ void overflowPass(Report& r, const Measure& measure) {
                 chosen = c;
                 break;
             }
-        // Only headings above something taller than a page: leave the page as it is.
-        if (chosen == 0) continue;
-        cut = chosen;
-
-        if (blocks[cut].kind == Kind::H2) {
-            moveToContinuation(r, pi, cut, {}, false, measure);
-        } else {
-            const std::string title = continuedTitle(r.pages[pi], cut);
-            moveToContinuation(r, pi, cut, title, !title.empty(), measure);
+        // Only headings above something taller than a page: they stay with it, and what follows goes on.
+        if (chosen == 0) {
+            if (past < n) moveOn(r, pi, past, measure);
+            continue;
         }
+        moveOn(r, pi, chosen, measure);
     }
 }
 
