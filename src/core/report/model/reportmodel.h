@@ -73,7 +73,7 @@ struct Block {
     std::string svg;    // Figure
     std::vector<KvRow> rows;
     std::vector<std::vector<std::string>> cells;  // Table; the first row is the header
-    std::vector<StepItem> items;                  // Steps
+    std::deque<StepItem> items;                   // Steps; cut from the front when a long block is split
     bool dense = false;                           // Steps: appendix type
 
     // Measured by the renderer. For Steps, height is chromeTop + items + chromeBottom.
