@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -29,7 +30,9 @@ Report synthetic(int pages) {
         b.title = "제목";
         return b;
     };
-    r.pages.push_back(Page{{block(Kind::Title, 60), block(Kind::Kv, 40)}});
+    Page cover;
+    cover.blocks = {block(Kind::Title, 60), block(Kind::Kv, 40)};
+    r.pages.push_back(std::move(cover));
     const int bodyPages = pages * 4 / 5;
     SectionCounter sections;
     for (int p = 0; p < bodyPages; ++p) {
@@ -106,14 +109,15 @@ void BM_CopyOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyOnly)->Arg(300)->Unit(benchmark::kMillisecond);
 
-// Median wall time of paginating a copy of src, the copy not counted.
+// Median processor time of paginating a copy of src, the copy not counted. Processor time rather than
+// wall time: on a shared machine the wall time mostly says what else was running.
 double paginateMs(const Report& src, int runs) {
     std::vector<double> ms;
     for (int i = 0; i < runs; ++i) {
         Report r = src;
-        const auto t0 = std::chrono::steady_clock::now();
+        const std::clock_t t0 = std::clock();
         paginate(r, {}, [](Block& b) { b.height = mm(9); b.gapAbove = kSectionGapPx; });
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        ms.push_back(1000.0 * static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
     }
     std::sort(ms.begin(), ms.end());
     return ms[ms.size() / 2];
@@ -125,13 +129,13 @@ int main(int argc, char** argv) {
     // The figures first: pagination should grow with the number of blocks, so 1,000 pages should
     // take about 1000/300 = 3.3 times as long as 300.
     const Report r30 = synthetic(30), r300 = synthetic(300), r1000 = synthetic(1000);
-    const double a = paginateMs(r30, 41), b = paginateMs(r300, 15), c = paginateMs(r1000, 9);
+    const double a = paginateMs(r30, 101), b = paginateMs(r300, 31), c = paginateMs(r1000, 21);
     auto pages = [](const Report& src) {
         Report r = src;
         paginate(r, {}, [](Block& b) { b.height = mm(9); b.gapAbove = kSectionGapPx; });
         return r.pageCount();
     };
-    std::printf("pagination (reports made for 30, 300 and 1000 pages come out at %d, %d and %d), median wall time:\n",
+    std::printf("pagination (reports made for 30, 300 and 1000 pages come out at %d, %d and %d), median processor time:\n",
                 pages(r30), pages(r300), pages(r1000));
     std::printf("  30 pages %.3f ms, 300 pages %.2f ms, 1000 pages %.2f ms\n", a, b, c);
     std::printf("  1000 : 300 pages = %.2f (linear 3.33; goal <= 4)\n", c / b);

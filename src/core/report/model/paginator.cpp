@@ -114,9 +114,9 @@ bool splitSteps(Report& r, std::size_t pi, std::size_t cut, double blockTop, con
     }
     j = k;
 
-    // The kept head (at most a page of items) moves out into a new block and the long rest stays
-    // where it is, so a block of many pages is split in linear time. The ids follow the parts: the
-    // head keeps the block's id, the rest takes a new one.
+    // The kept head (at most a page of items) moves out into a new block and the rest stays in the
+    // block as it is; its height is the old one less the head's items rather than a new sum over
+    // the rest. The ids follow the parts: the head keeps the block's id, the rest takes a new one.
     Block nb = std::move(b);
     b = Block();
     b.kind = Kind::Steps;
