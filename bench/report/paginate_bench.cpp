@@ -1,7 +1,13 @@
 // Pagination of synthetic reports: about 20 blocks a page, a fifth of the pages an appendix.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <cstdio>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "core/report/model/paginator.h"
 
@@ -24,7 +30,9 @@ Report synthetic(int pages) {
         b.title = "제목";
         return b;
     };
-    r.pages.push_back(Page{{block(Kind::Title, 60), block(Kind::Kv, 40)}});
+    Page cover;
+    cover.blocks = {block(Kind::Title, 60), block(Kind::Kv, 40)};
+    r.pages.push_back(std::move(cover));
     const int bodyPages = pages * 4 / 5;
     SectionCounter sections;
     for (int p = 0; p < bodyPages; ++p) {
@@ -75,10 +83,16 @@ void BM_Paginate(benchmark::State& state) {
     };
     int pages = 0;
     for (auto _ : state) {
-        Report r = src;
-        paginate(r, {}, measure);
-        pages = r.pageCount();
-        benchmark::DoNotOptimize(r.pages.data());
+        // The copy and its release are not pagination.
+        state.PauseTiming();
+        auto r = std::make_unique<Report>(src);
+        state.ResumeTiming();
+        paginate(*r, {}, measure);
+        pages = r->pageCount();
+        benchmark::DoNotOptimize(r->pages.data());
+        state.PauseTiming();
+        r.reset();
+        state.ResumeTiming();
     }
     state.counters["blocks"] = static_cast<double>(blockCount(src));
     state.counters["pages"] = pages;
@@ -95,6 +109,38 @@ void BM_CopyOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyOnly)->Arg(300)->Unit(benchmark::kMillisecond);
 
+// Median processor time of paginating a copy of src, the copy not counted. Processor time rather than
+// wall time: on a shared machine the wall time mostly says what else was running.
+double paginateMs(const Report& src, int runs) {
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        Report r = src;
+        const std::clock_t t0 = std::clock();
+        paginate(r, {}, [](Block& b) { b.height = mm(9); b.gapAbove = kSectionGapPx; });
+        ms.push_back(1000.0 * static_cast<double>(std::clock() - t0) / CLOCKS_PER_SEC);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The figures first: pagination should grow with the number of blocks, so 1,000 pages should
+    // take about 1000/300 = 3.3 times as long as 300.
+    const Report r30 = synthetic(30), r300 = synthetic(300), r1000 = synthetic(1000);
+    const double a = paginateMs(r30, 101), b = paginateMs(r300, 31), c = paginateMs(r1000, 21);
+    auto pages = [](const Report& src) {
+        Report r = src;
+        paginate(r, {}, [](Block& b) { b.height = mm(9); b.gapAbove = kSectionGapPx; });
+        return r.pageCount();
+    };
+    std::printf("pagination (reports made for 30, 300 and 1000 pages come out at %d, %d and %d), median processor time:\n",
+                pages(r30), pages(r300), pages(r1000));
+    std::printf("  30 pages %.3f ms, 300 pages %.2f ms, 1000 pages %.2f ms\n", a, b, c);
+    std::printf("  1000 : 300 pages = %.2f (linear 3.33; goal <= 4)\n", c / b);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

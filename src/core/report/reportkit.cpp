@@ -153,10 +153,12 @@ void ReportKit::finalize() {
     opt.summary = m_mode == ReportMode::Summary;
     opt.summaryRe = m_info.summaryRe.isEmpty() ? std::string("최종") : utf8(m_info.summaryRe);
     report::paginate(m_paged, opt, [this](Block& b) { m_renderer->measure(b); });
-    // Blocks made by the paginator keep ids of their own, so the renderer's caches never mix them up.
+    // Blocks made by the paginator keep ids of their own.
     m_built.nextId = m_paged.nextId;
     m_finalized = true;
 }
+
+int ReportKit::layouts() const { return m_renderer->layouts(); }
 
 QString ReportKit::programName() const {
     return QStringLiteral("%1 %2 Ver %3").arg(QString::fromLatin1(app::kName), m_info.moduleName, m_info.version).simplified();

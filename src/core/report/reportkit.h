@@ -98,6 +98,9 @@ public:
     void setPageNumbers(bool on) { m_pageNumbers = on; }
     QString footerRight(int index) const;
 
+    // Texts and figures laid out so far (measuring lays them out; painting reuses them).
+    int layouts() const;
+
     // The pages as built (before finalize) or as paginated (after).
     const report::Report& model() const { return m_finalized ? m_paged : m_built; }
     int pageCount() const { return model().pageCount(); }

@@ -1,5 +1,6 @@
 // The report kit with real measurement and painting: PDF and PNG output, the report view's bar, the
 // page-number flag across a restart, and the summary mark.
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -185,6 +186,45 @@ TEST_F(Report, LongAppendixSplitsOnMeasuredHeights) {
     }
     EXPECT_GE(continued, 2);
     EXPECT_EQ(kit.footerRight(0), QStringLiteral("1 / %1").arg(kit.pageCount()));
+}
+
+// Every text and figure is laid out once, when the report is measured: finalizing again, the PDF, the
+// PNG pages and the preview all paint from those layouts, so what is painted is what was paginated.
+TEST_F(Report, MeasuredLayoutIsReusedForPreviewAndPdf) {
+    ReportKit kit(ReportMode::Full, windInfo());
+    const QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 200 100\">"
+                                       "<rect x=\"10\" y=\"10\" width=\"180\" height=\"80\" fill=\"none\" stroke=\"#000\"/>"
+                                       "<text x=\"100\" y=\"55\" text-anchor=\"middle\">fck 24 MPa</text></svg>");
+    kit.page(kit.titleBlock("풍하중 계산서", "Wind load", "건축물 풍하중"), kit.figure(svg, "건물 개요도"));
+    std::vector<ReportStep> steps;
+    for (int i = 0; i < 120; ++i) steps.push_back({i % 20 == 0, QStringLiteral("As,req (%1)").arg(i), "Mu / (φ fy j d)", "512.3 mm²"});
+    kit.page(kit.H2("1. 설계 조건"), kit.figure(svg, "같은 그림"), kit.kv({{"fck", "24 MPa", ""}}));
+    kit.page(kit.H2("부록 A. 산출 근거"), kit.steps(steps));
+    kit.finalize();
+    ASSERT_GE(kit.pageCount(), 3);
+    const int measured = kit.layouts();
+    EXPECT_GT(measured, 120);
+
+    kit.finalize();
+    EXPECT_EQ(kit.layouts(), measured) << "finalizing again measured anew";
+    QByteArray pdf;
+    QBuffer buf(&pdf);
+    ASSERT_TRUE(buf.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(kit.writePdf(buf));
+    for (int i = 0; i < kit.pageCount(); ++i) EXPECT_FALSE(kit.pageImage(i, 1).isNull());
+    EXPECT_EQ(kit.layouts(), measured) << "painting laid out texts again";
+
+    // The preview: the report view's pages painted on screen.
+    Suite s(false);
+    s.registerModule(reportingModule());
+    HostView view(s);
+    s.open("wind");
+    s.setView(View::Report);
+    ReportKit* shown = view.reportView()->kit();
+    ASSERT_NE(shown, nullptr);
+    const int shownMeasured = shown->layouts();
+    EXPECT_FALSE(view.reportView()->pageArea()->grab().isNull());
+    EXPECT_EQ(shown->layouts(), shownMeasured) << "the preview laid out texts again";
 }
 
 // The kit's own texts: numbering, empty key–value rows, the footer code, program name and date.

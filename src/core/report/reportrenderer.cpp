@@ -150,6 +150,7 @@ QTextDocument& ReportRenderer::doc(const QString& html, int defaultPx, double wi
     if (width <= 0) width = bodyWidth();
     auto& slot = m_docs[QStringLiteral("%1|%2|").arg(defaultPx).arg(width, 0, 'g', 17) + html];
     if (!slot) {
+        ++m_layouts;
         slot = std::make_unique<QTextDocument>();
         QFont f(QString::fromLatin1(report::kTypeface));
         f.setPixelSize(defaultPx);
@@ -173,8 +174,11 @@ QTextDocument& ReportRenderer::itemDoc(const report::StepItem& it, bool dense) {
 }
 
 FigurePainter* ReportRenderer::svg(const Block& b) {
-    auto& slot = m_svgs[b.id];
-    if (!slot) slot = std::make_unique<FigurePainter>(b.svg);
+    auto& slot = m_svgs[b.svg];
+    if (!slot) {
+        ++m_layouts;
+        slot = std::make_unique<FigurePainter>(b.svg);
+    }
     return slot.get();
 }
 

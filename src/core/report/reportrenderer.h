@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 
 #include "core/report/model/reportmodel.h"
@@ -29,6 +30,10 @@ public:
 
     static double bodyWidth();
 
+    // How many texts and figures have been laid out so far. Painting a measured report lays out
+    // nothing new: the preview, the PDF and the PNG pages reuse what measuring made.
+    int layouts() const { return m_layouts; }
+
 private:
     QTextDocument& doc(const QString& html, int defaultPx, double width = 0);
     QTextDocument& blockDoc(const report::Block& b);
@@ -39,8 +44,9 @@ private:
     // By content: the paginator may change a block's text after it was first measured (the summary
     // mark on the cover), and what is painted must be what is on the block now.
     std::unordered_map<QString, std::unique_ptr<QTextDocument>> m_docs;
-    std::unordered_map<std::uint64_t, std::unique_ptr<FigurePainter>> m_svgs;
+    std::unordered_map<std::string, std::unique_ptr<FigurePainter>> m_svgs;
     QImage m_mark;
+    int m_layouts = 0;
 };
 
 }  // namespace kesto

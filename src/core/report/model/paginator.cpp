@@ -114,18 +114,23 @@ bool splitSteps(Report& r, std::size_t pi, std::size_t cut, double blockTop, con
     }
     j = k;
 
-    Block nb;
-    nb.kind = Kind::Steps;
+    // The kept head (at most a page of items) moves out into a new block and the rest stays in the
+    // block as it is; its height is the old one less the head's items rather than a new sum over
+    // the rest. The ids follow the parts: the head keeps the block's id, the rest takes a new one.
+    Block nb = std::move(b);
+    b = Block();
+    b.kind = Kind::Steps;
+    b.id = nb.id;
     nb.id = r.newId();
-    nb.dense = b.dense;
-    nb.chromeTop = b.chromeTop;
-    nb.chromeBottom = b.chromeBottom;
-    nb.gapAbove = b.gapAbove;
-    nb.items.assign(std::make_move_iterator(b.items.begin() + static_cast<std::ptrdiff_t>(j)),
-                    std::make_move_iterator(b.items.end()));
-    b.items.erase(b.items.begin() + static_cast<std::ptrdiff_t>(j), b.items.end());
+    b.dense = nb.dense;
+    b.chromeTop = nb.chromeTop;
+    b.chromeBottom = nb.chromeBottom;
+    b.gapAbove = nb.gapAbove;
+    b.items.assign(std::make_move_iterator(nb.items.begin()),
+                   std::make_move_iterator(nb.items.begin() + static_cast<std::ptrdiff_t>(j)));
+    nb.items.erase(nb.items.begin(), nb.items.begin() + static_cast<std::ptrdiff_t>(j));
     b.sumItems();
-    nb.sumItems();
+    nb.height -= b.height - b.chromeTop - b.chromeBottom;
 
     const std::string title = continuedTitle(r.pages[pi], cut);
     const bool withHeading = !title.empty();
@@ -140,11 +145,43 @@ bool splitSteps(Report& r, std::size_t pi, std::size_t cut, double blockTop, con
         Block& dst = next.blocks[at];
         dst.items.insert(dst.items.begin(), std::make_move_iterator(nb.items.begin()),
                          std::make_move_iterator(nb.items.end()));
-        dst.sumItems();
+        dst.height += nb.height - nb.chromeTop - nb.chromeBottom;
     } else {
         next.blocks.insert(next.blocks.begin() + static_cast<std::ptrdiff_t>(at), std::move(nb));
     }
     return true;
+}
+
+// The layout of as much of the page as the overflow pass needs to place its cut: the blocks down to
+// the first that ends below the aim line, and on until the page is known to overflow and at least the
+// widow length follows that block's top (no widow rule can then fire). Past that, a long stream is
+// not laid out again for every page cut from it. `end` is the bottom of the last block laid out.
+PageLayout layoutHead(const Page& p) {
+    PageLayout l;
+    double y = kTop;
+    std::size_t firstBelow = p.blocks.size();
+    for (std::size_t i = 0; i < p.blocks.size(); ++i) {
+        const Block& b = p.blocks[i];
+        if (i > 0) y += b.gapAbove;
+        l.top.push_back(y);
+        y += b.height;
+        l.bottom.push_back(y);
+        if (firstBelow == p.blocks.size() && y > kAim) firstBelow = i;
+        if (firstBelow < p.blocks.size() && y > kLimit && y - l.top[firstBelow] >= kWidow) break;
+    }
+    l.end = y;
+    return l;
+}
+
+// Moves the blocks from the cut onwards to a continuation page: a section heading opens a page of its
+// own, anything else follows the continued title and " (계속)".
+void moveOn(Report& r, std::size_t pi, std::size_t cut, const Measure& measure) {
+    if (r.pages[pi].blocks[cut].kind == Kind::H2) {
+        moveToContinuation(r, pi, cut, {}, false, measure);
+    } else {
+        const std::string title = continuedTitle(r.pages[pi], cut);
+        moveToContinuation(r, pi, cut, title, !title.empty(), measure);
+    }
 }
 
 }  // namespace
@@ -214,24 +251,30 @@ void overflowPass(Report& r, const Measure& measure) {
         for (const Block& b : p.blocks) budget += 1 + b.items.size();
 
     for (std::size_t pi = 0; pi < r.pages.size() && budget > 0; ++pi, --budget) {
-        const PageLayout l = layoutPage(r.pages[pi]);
+        const PageLayout l = layoutHead(r.pages[pi]);
         const auto& blocks = r.pages[pi].blocks;
         if (blocks.empty() || !(l.end > kLimit)) continue;
         std::size_t n = blocks.size();
         std::size_t cut = 0;
-        while (cut < n && !(l.bottom[cut] > kAim)) ++cut;
-        if (cut >= n) continue;
+        while (cut < l.bottom.size() && !(l.bottom[cut] > kAim)) ++cut;
+        if (cut >= l.bottom.size()) continue;
 
         if (blocks[cut].kind == Kind::Steps && l.top[cut] < kAim && splitSteps(r, pi, cut, l.top[cut], measure))
             continue;
-        if (cut <= 1) continue;
+        // An element taller than the page at its top stays there as it is; whatever follows it still
+        // goes on, or a long stream would be left hanging below the page.
+        const std::size_t past = cut + 1;
+        if (cut <= 1) {
+            if (past < n) moveOn(r, pi, past, measure);
+            continue;
+        }
 
         // Each guard below moves the cut up. A guard that would leave nothing but headings here
         // gives way to the one before it: otherwise a run of short elements under a heading is
         // pushed on from page to page and never cut.
         const std::size_t c0 = cut;
         // Never move a stub shorter than the widow length on its own.
-        while (cut >= 3 && l.bottom[n - 1] - l.top[cut] < kWidow) --cut;
+        while (cut >= 3 && l.end - l.top[cut] < kWidow) --cut;
         const std::size_t c3 = cut;
         while (cut >= 2 && blocks[cut - 1].isHeading()) --cut;
         const std::size_t c4 = cut;
@@ -256,16 +299,12 @@ void overflowPass(Report& r, const Measure& measure) {
                 chosen = c;
                 break;
             }
-        // Only headings above something taller than a page: leave the page as it is.
-        if (chosen == 0) continue;
-        cut = chosen;
-
-        if (blocks[cut].kind == Kind::H2) {
-            moveToContinuation(r, pi, cut, {}, false, measure);
-        } else {
-            const std::string title = continuedTitle(r.pages[pi], cut);
-            moveToContinuation(r, pi, cut, title, !title.empty(), measure);
+        // Only headings above something taller than a page: they stay with it, and what follows goes on.
+        if (chosen == 0) {
+            if (past < n) moveOn(r, pi, past, measure);
+            continue;
         }
+        moveOn(r, pi, chosen, measure);
     }
 }
 

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <random>
+#include <sstream>
+
+#include "core/testsupport/testpaths.h"
 
 using namespace kesto::report;
 
@@ -163,6 +169,32 @@ TEST(Paginator, OversizeElementGetsItsOwnPage) {
     EXPECT_EQ(kinds(b.r.pages[3]), (std::vector<Kind>{Kind::Kv}));
 }
 
+// An element taller than the page keeps its place at the top of a page, but what follows it goes on
+// to the next page instead of hanging below this one.
+TEST(Paginator, WhatFollowsAnOversizeElementGoesOn) {
+    struct Case {
+        const char* name;
+        bool withH3;  // a sub-heading between the section heading and the tall element
+    };
+    for (const Case c : {Case{"section heading", false}, Case{"section and sub-heading", true}}) {
+        Builder b;
+        b.page({b.make(Kind::Title, 40)});
+        std::vector<Block> v{b.h2("1. 가")};
+        if (c.withH3) v.push_back(b.h3("나"));
+        v.push_back(b.body(300));
+        for (int i = 0; i < 12; ++i) v.push_back(b.body(30));
+        b.page(std::move(v));
+        const std::vector<std::uint64_t> before = contentOrder(b.r);
+        paginate(b.r, {}, contMeasure);
+        EXPECT_EQ(contentOrder(b.r), before) << c.name;
+        ASSERT_GE(b.r.pageCount(), 4) << c.name;
+        EXPECT_EQ(b.r.pages[1].blocks.back().height, mm(300)) << c.name;
+        EXPECT_EQ(b.r.pages[2].blocks.front().kind, Kind::Cont) << c.name;
+        for (std::size_t i = 2; i < b.r.pages.size(); ++i)
+            EXPECT_LE(layoutPage(b.r.pages[i]).end, mm(kBodyLimitMm)) << c.name << " page " << i + 1;
+    }
+}
+
 // A long run of short elements under one heading is still cut into full pages.
 TEST(Paginator, RunOfShortElementsIsCut) {
     Builder b;
@@ -306,5 +338,137 @@ TEST(Paginator, InvariantsOnRandomReports) {
                 EXPECT_FALSE(p.blocks.back().items.back().heading) << round << " page " << p.number;
             for (std::size_t i = 1; i < p.blocks.size(); ++i) EXPECT_NE(p.blocks[i].kind, Kind::Cont) << round;
         }
+    }
+}
+
+namespace {
+
+// Generated reports for the page-break record below. The generator is its own so the heights are the
+// same on every platform (the standard distributions are not), and heights are whole quarter pixels
+// so sums come out exactly whatever order they are added in.
+struct Lcg {
+    std::uint64_t s;
+    double next() {
+        s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+        return static_cast<double>(s >> 11) * (1.0 / 9007199254740992.0);
+    }
+    double px(double loMm, double hiMm) { return std::floor(mm(loMm + (hiMm - loMm) * next()) * 4) / 4; }
+};
+
+Report largeReport(std::uint64_t seed, int pages) {
+    Builder b;
+    Lcg g{seed};
+    auto sized = [&](Kind k, double loMm, double hiMm) {
+        Block x = b.make(k, 0);
+        x.height = g.px(loMm, hiMm);
+        x.gapAbove = k == Kind::H3 ? 8 : 6;
+        return x;
+    };
+    auto heading = [&](const std::string& t) {
+        Block h = b.h2(t);
+        h.height = g.px(8, 9);
+        h.gapAbove = kSectionGapPx;
+        return h;
+    };
+    Block title = sized(Kind::Title, 40, 60);
+    title.subtitle = "KDS 41 12 00";
+    b.page({title, sized(Kind::Kv, 30, 50), sized(Kind::Html, 20, 40)});
+    const int body = pages * 4 / 5;
+    for (int p = 0; p < body; ++p) {
+        std::vector<Block> v;
+        if (p % 2 == 0) v.push_back(heading(std::to_string(p / 2 + 1) + (p % 6 == 0 ? ". 최종 검토" : ". 단면 검토")));
+        const int n = 6 + static_cast<int>(g.next() * 24);
+        for (int i = 0; i < n; ++i) {
+            const double pick = g.next();
+            v.push_back(pick < 0.15   ? sized(Kind::H3, 5, 7)
+                        : pick < 0.3  ? sized(Kind::Note, 4, 14)
+                        : pick < 0.85 ? sized(Kind::Kv, 8, 40)
+                        : pick < 0.97 ? sized(Kind::Table, 30, 140)
+                                      : sized(Kind::Figure, 80, 300));  // now and then taller than a page
+        }
+        if (v.back().isHeading()) v.push_back(sized(Kind::Kv, 10, 20));
+        b.page(std::move(v));
+    }
+    // One long appendix block and a run of short ones.
+    std::vector<Block> app{heading("부록 A. 산출 근거")};
+    auto steps = [&](int n) {
+        Block s = b.make(Kind::Steps, 0);
+        s.chromeTop = s.chromeBottom = 4;
+        s.gapAbove = 6;
+        for (int i = 0; i < n; ++i) {
+            StepItem it;
+            it.id = b.r.newId();
+            it.heading = i % 15 == 0 || g.next() < 0.03;
+            it.height = g.px(4.5, 7);
+            s.items.push_back(it);
+        }
+        if (s.items.back().heading) s.items.pop_back();
+        s.sumItems();
+        return s;
+    };
+    app.push_back(steps((pages - body) * 30));
+    for (int i = 0; i < (pages - body) / 2; ++i) app.push_back(steps(10 + static_cast<int>(g.next() * 40)));
+    b.page(std::move(app));
+    return std::move(b.r);
+}
+
+// Where each page starts: "c" for a "(계속)" heading, the first block's id (an appendix block's first
+// item as s<id>) and the number of blocks.
+std::string pageBreaks(const Report& r) {
+    std::string out;
+    for (const Page& p : r.pages) {
+        std::size_t i = 0;
+        if (i < p.blocks.size() && p.blocks[i].kind == Kind::Cont) {
+            out += "c ";
+            ++i;
+        }
+        if (i < p.blocks.size()) {
+            const Block& b = p.blocks[i];
+            out += b.kind == Kind::Steps && !b.items.empty() ? "s" + std::to_string(b.items.front().id) : std::to_string(b.id);
+        }
+        out += " " + std::to_string(p.blocks.size()) + "\n";
+    }
+    return out;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+}  // namespace
+
+// Large generated reports break into exactly the pages recorded from the paginator that laid out the
+// whole remaining stream for every page it cut. Making pagination faster must not move a page break.
+// (KESTO_WRITE_PAGEBREAKS=1 rewrites the record; do that only for a deliberate change of the rules.)
+TEST(Paginator, LargeReportsKeepTheirPageBreaks) {
+    struct Case {
+        const char* name;
+        std::uint64_t seed;
+        int pages;
+        bool summary;
+    };
+    const Case cases[] = {{"full", 1, 300, false}, {"summary", 2, 120, true}, {"long", 3, 600, false}};
+    for (const Case& c : cases) {
+        Report r = largeReport(c.seed, c.pages);
+        const std::vector<std::uint64_t> before = contentOrder(r);
+        PaginateOptions opt;
+        opt.summary = c.summary;
+        paginate(r, opt, [](Block& b) { b.height = 30; b.gapAbove = kSectionGapPx; });
+        if (!c.summary) {
+            EXPECT_EQ(contentOrder(r), before) << c.name;
+        }
+        const std::string path = kesto::testpaths::source(std::string("src/core/report/model/testdata/pagebreaks-") + c.name + ".txt");
+        const std::string got = pageBreaks(r);
+        if (std::getenv("KESTO_WRITE_PAGEBREAKS")) {
+            std::ofstream(path, std::ios::binary) << got;
+            continue;
+        }
+        const std::string want = readFile(path);
+        ASSERT_FALSE(want.empty()) << path;
+        EXPECT_EQ(got, want) << c.name;
+        EXPECT_GT(r.pageCount(), c.pages / 3) << c.name;
     }
 }

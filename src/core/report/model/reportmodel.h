@@ -88,6 +88,14 @@ struct Block {
 };
 
 struct Page {
+    Page() = default;
+    // Moving never throws here (a deque's move may allocate, and would otherwise make a growing page
+    // list copy every page, the long stream included, each time it grows).
+    Page(Page&&) noexcept = default;
+    Page& operator=(Page&&) noexcept = default;
+    Page(const Page&) = default;
+    Page& operator=(const Page&) = default;
+
     // A deque: the paginator cuts a long stream from the front page by page, in linear time.
     std::deque<Block> blocks;
     bool continuation = false;
