@@ -6,11 +6,14 @@
 // record and its autosave, the calculation status, the output drawing and the report layout, and is
 // the module api the host drives.
 #include <QFrame>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/kit/kitmodel.h"
@@ -20,6 +23,7 @@
 class QLabel;
 class QVBoxLayout;
 class QLayout;
+class QSvgRenderer;
 class QTimer;
 class QToolButton;
 
@@ -30,6 +34,11 @@ class ModuleRoot;
 namespace kit {
 
 class HelpPopup;
+
+// A drawing parsed once for all the views that show the same SVG text.
+struct SvgSlot {
+    std::shared_ptr<QSvgRenderer> renderer;
+};
 
 // The "?" beside a label. Hover or focus opens its popup, a click toggles it.
 class HelpButton : public QWidget {
@@ -103,6 +112,9 @@ public:
 
     // Stores one input as its row does and runs the update.
     void setValue(const std::string& key, const Json& value);
+    // Stores one input without drawing, for a caller that calculates right after (one redraw, in
+    // which unchanged cards stay).
+    void store(const std::string& key, const Json& value);
 
     // For the screen and its tests.
     ModuleRoot& root() const { return m_root; }
@@ -112,7 +124,15 @@ public:
     QWidget* outputBody() const { return m_outBody; }
     HelpPopup* helpPopup() const;
     void rebuildPanel();
+    // Draws the output again. Only the items (cards, boxes, lines) whose content changed are
+    // replaced; an item that shows exactly what the one on screen shows stays, with its layout.
     void redraw();
+    // What the last redraw did: items kept from the screen, and the object names of those built anew.
+    struct RedrawCount {
+        int kept = 0;
+        QStringList built;
+    };
+    const RedrawCount& lastRedraw() const { return m_lastRedraw; }
 
 protected:
     // ---- module hooks
@@ -127,7 +147,9 @@ protected:
     virtual QString previewSvg() const { return {}; }
     virtual QString previewHint() const { return {}; }
     virtual std::vector<SummaryFigure> summary() const { return {}; }
-    // The module's result cards (output builders below).
+    // The module's result cards (output builders below). The output is compared item by item with
+    // what is on screen, so an item must show everything its handlers act on; outputBody() still
+    // holds the items on screen while this runs: drawnItem() finds what this drawing made.
     virtual void drawResult() {}
     virtual std::vector<AppendixBlock> appendix() const { return {}; }
     virtual std::vector<NamedSvg> drawings() const { return {}; }
@@ -153,6 +175,9 @@ protected:
     QWidget* pairs(QWidget* left, QWidget* right);
 
     // ---- output builders (into the output area while drawResult runs)
+    // An item (card, box, line) this drawing made, by object name; dropDrawn() takes it out again.
+    QWidget* drawnItem(const QString& name) const;
+    void dropDrawn(const QString& name);
     QVBoxLayout* outCard(const QString& title);
     QLabel* outText(const QString& text, QLayout* into = nullptr);
     QWidget* outFigure(const QString& svg, QLayout* into = nullptr);
@@ -160,6 +185,12 @@ protected:
     // A titled section whose open state is kept in S.ui.sec[key].
     QWidget* collapsible(const std::string& key, const QString& title, bool defaultOpen,
                          const std::function<void(QVBoxLayout*)>& fill, QLayout* into = nullptr);
+    // The same, but a closed section is filled by lazyFill (which must own what it draws from) when
+    // first opened. Set the property "kitcontent" on the returned box to what it would show, so that
+    // a redraw can keep an unchanged closed one.
+    QWidget* section(const std::string& key, const QString& title, bool defaultOpen,
+                     const std::function<void(QVBoxLayout*)>& fill, const std::function<void(QVBoxLayout*)>& lazyFill,
+                     QLayout* into = nullptr);
 
     // "1. 설계 조건 (Design Basis)": the kit's report numbers it.
     static QString sectionTitle(const QString& ko, const QString& en);
@@ -170,9 +201,11 @@ private:
     QWidget* labelled(const std::string& key, const QString& label, const QString& sub, QWidget* field,
                       const QString& unit, bool compact);
     void update();
+    void note();  // the update without the redraw
     void save();
     void markInputs();
     void drawOutput();
+    void drawOnce();
     void openHelp(HelpButton* b);
     void numberCards();
     std::string currentSignature() const;
@@ -188,7 +221,19 @@ private:
     QString m_projName;
 
     QPointer<QWidget> m_panelBody;
+    std::vector<std::pair<QPointer<QLabel>, QString>> m_panelLabels;  // as last typeset
     QPointer<QWidget> m_outBody;
+    QVBoxLayout* m_drawn = nullptr;  // the items of the drawing under way
+    struct Shown {
+        QPointer<QWidget> w;
+        QString sig;  // what it shows
+    };
+    std::vector<Shown> m_shown;
+    RedrawCount m_lastRedraw;
+    bool m_drawing = false;
+    bool m_drawAgain = false;
+    // Parsed drawings by SVG text: those of the shown output, and those of the drawing under way.
+    QHash<QString, std::shared_ptr<SvgSlot>> m_svgCache, m_svgUsed;
     QVBoxLayout* m_target = nullptr;   // the current card's layout
     QVBoxLayout* m_outLayout = nullptr;
     std::vector<QFrame*> m_cards;
