@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,6 +21,8 @@
 #include <QSvgRenderer>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -447,18 +450,98 @@ void KitModule::setValue(const std::string& key, const Json& value) {
     update();
 }
 
+struct KitModule::Running {
+    std::atomic<bool> stop{false};
+    std::string isig;  // the inputs it runs on
+};
+
 void KitModule::calc() {
+    const CalcEntry* e = findCalculation(m_rec.id);
+    if (e && e->heavy && m_root.isVisible()) return startRun(*e);
+    supersede();
     m_R = runCalculation([this] { return compute(withoutUi(m_S)); });
+    settle(currentSignature());
+}
+
+void KitModule::settle(const std::string& isig) {
     m_calc.done = true;
-    m_calc.invalid = false;
-    m_calc.isig = currentSignature();
+    m_calc.isig = isig;
+    m_calc.invalid = currentSignature() != isig;
     saved = false;
     redraw();
+    calculated();
+}
+
+EngineAnswer KitModule::compute(const Json& S) {
+    const CalcEntry* e = findCalculation(m_rec.id);
+    if (!e) throw std::runtime_error("계산이 등록되지 않았습니다");
+    return adopt(calculate(e->run, S, calcContext()));
+}
+
+void KitModule::startRun(const CalcEntry& e) {
+    supersede();
+    auto run = std::make_shared<Running>();
+    run->isig = currentSignature();
+    m_running = run;
+    CalcContext ctx = calcContext();
+    ctx.stop = &run->stop;
+    // Unsaved from now: the host marks a loaded file saved right after asking for the calculation,
+    // and the answer must not undo that.
+    saved = false;
+    showBusy(true);
+    std::weak_ptr<char> alive = m_alive;
+    QThreadPool::globalInstance()->start([this, alive, run, fn = e.run, flat = withoutUi(m_S), ctx] {
+        Calculation c = calculate(fn, flat, ctx);
+        QMetaObject::invokeMethod(
+            qApp, [this, alive, run, c = std::move(c)]() mutable {
+                if (!alive.expired()) landRun(run, std::move(c));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void KitModule::landRun(const std::shared_ptr<Running>& run, Calculation c) {
+    // Superseded: a newer run, new inputs or a closed screen stand.
+    if (run != m_running) return;
+    m_running.reset();
+    showBusy(false);
+    m_R = runCalculation([&] { return adopt(c); });
+    const bool wasSaved = saved;  // set by the host after the run began
+    settle(run->isig);
+    saved = wasSaved;
+}
+
+void KitModule::supersede() {
+    if (!m_running) return;
+    m_running->stop = true;
+    m_running.reset();
+    showBusy(false);
+}
+
+void KitModule::finishCalculation() {
+    while (m_running) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (m_running) QThread::msleep(2);
+    }
+}
+
+void KitModule::showBusy(bool on) {
+    if (!m_busy) {
+        if (!on) return;
+        m_busy = new QProgressBar(m_root.outputArea());
+        m_busy->setObjectName("kitbusy");
+        m_busy->setRange(0, 0);  // no measure of how far: a running line
+        m_busy->setTextVisible(false);
+        m_busy->setFixedHeight(3);
+        if (auto* box = qobject_cast<QBoxLayout*>(m_root.outputArea()->layout())) box->insertWidget(0, m_busy);
+    }
+    m_busy->setVisible(on);
 }
 
 Json KitModule::getState() const { return withoutUi(m_S); }
 
 void KitModule::setState(const Json& flat) {
+    supersede();
     m_R = Outcome{};
     m_calc = CalcStatus{};
     Json ui = m_S.contains("ui") ? m_S["ui"] : Json();

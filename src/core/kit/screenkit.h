@@ -16,11 +16,13 @@
 #include <utility>
 #include <vector>
 
+#include "core/kit/calculation.h"
 #include "core/kit/kitmodel.h"
 #include "core/module.h"
 #include "core/report/reportkit.h"
 
 class QLabel;
+class QProgressBar;
 class QVBoxLayout;
 class QLayout;
 class QSvgRenderer;
@@ -110,6 +112,11 @@ public:
     QString projName() const { return m_projName; }
     QString settingsKey() const { return m_key; }
 
+    // A heavy calculation is under way (its progress line stands above the results).
+    bool calculating() const { return static_cast<bool>(m_running); }
+    // Waits for the heavy calculation under way and draws its answer.
+    void finishCalculation();
+
     // Stores one input as its row does and runs the update.
     void setValue(const std::string& key, const Json& value);
     // Stores one input without drawing, for a caller that calculates right after (one redraw, in
@@ -139,7 +146,22 @@ protected:
     virtual void buildPanel() = 0;
     // The engine call. A module runs its calculation here (core/kit/calculation.h) and returns
     // answerOf() of it, keeping what the screen draws from, so the screen and `kesto calc` agree.
-    virtual EngineAnswer compute(const Json& S) = 0;
+    // A module with a heavy calculation leaves this alone (it runs the registered one through adopt()).
+    virtual EngineAnswer compute(const Json& S);
+
+    // ---- heavy calculations
+    // A module whose calculation is registered under the module's id with CalcEntry::heavy set
+    // (core/kit/calculation.h) says no more: calc() hands a copy of the inputs to that calculation on
+    // a worker thread and returns at once. While it runs, a thin progress line ("kitbusy") stands
+    // above the results and the screen stays usable. A newer calc() or setState() supersedes the run:
+    // its ctx.stopped() turns true and its answer is dropped, so a late answer is never drawn over a
+    // newer one. The answer comes back on the screen's thread through adopt(), which keeps what the
+    // screen draws from, and is drawn; an input changed meanwhile leaves it marked stale. A screen
+    // nobody sees (`kesto report`) calculates at once. calc() overrides that read the result should
+    // do so in calculated(), which follows every calculation that reached the screen.
+    virtual EngineAnswer adopt(const Calculation& c) { return answerOf(c); }
+    virtual CalcContext calcContext() const { return {}; }
+    virtual void calculated() {}
     // Extra signature parts (a model fingerprint, a member-force signature).
     virtual std::vector<std::string> extraSignature() const { return {}; }
     // Upgrades a stored record of an older layout number before it is merged.
@@ -202,6 +224,12 @@ private:
                       const QString& unit, bool compact);
     void update();
     void note();  // the update without the redraw
+    struct Running;
+    void startRun(const CalcEntry& e);
+    void landRun(const std::shared_ptr<Running>& run, Calculation c);
+    void supersede();
+    void showBusy(bool on);
+    void settle(const std::string& isig);
     void save();
     void markInputs();
     void drawOutput();
@@ -241,6 +269,9 @@ private:
     std::map<std::string, QWidget*> m_inputs;
     bool m_building = false;
     QPointer<HelpPopup> m_popup;
+    std::shared_ptr<Running> m_running;     // the heavy run whose answer the screen waits for
+    std::shared_ptr<char> m_alive = std::make_shared<char>();  // answers of runs look here first
+    QPointer<QProgressBar> m_busy;
 };
 
 // The popup of a "?" button: one per window, open for one button at a time.
