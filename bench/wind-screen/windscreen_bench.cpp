@@ -8,6 +8,7 @@
 
 #include "core/fonts.h"
 #include "core/moduleroot.h"
+#include "modules/frost/app/frostmodule.h"
 #include "modules/wind/app/windmodule.h"
 
 using namespace kesto;
@@ -64,6 +65,38 @@ void BM_OptionRecompute(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OptionRecompute)->Unit(benchmark::kMillisecond);
+
+// The change and F5 as the user sees it: the events that follow (layout, polish, paint) included.
+void BM_ChangeAndRedrawShown(benchmark::State& state) {
+    Screen s;
+    double B = 20;
+    for (auto _ : state) {
+        B = B == 20 ? 21 : 20;
+        s.w->setValue("B", B);
+        s.w->calc();
+        QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ChangeAndRedrawShown)->Unit(benchmark::kMillisecond);
+
+// The frost screen: a new highest elevation and F5.
+void BM_FrostChangeAndRedraw(benchmark::State& state) {
+    ModuleRoot root{"frost"};
+    root.resize(1400, 900);
+    root.show();
+    auto api = frost::frostRecord().mount(root);
+    auto* k = dynamic_cast<kit::KitModule*>(api.get());
+    k->setValue("elevMax", 120);
+    k->calc();
+    QApplication::processEvents();
+    double e = 120;
+    for (auto _ : state) {
+        e = e == 120 ? 121 : 120;
+        k->setValue("elevMax", e);
+        k->calc();
+    }
+}
+BENCHMARK(BM_FrostChangeAndRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

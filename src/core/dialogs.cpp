@@ -11,13 +11,17 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 namespace kesto {
 
@@ -203,6 +207,124 @@ bool ModalHost::eventFilter(QObject* obj, QEvent* ev) {
         }
     }
     return QObject::eventFilter(obj, ev);
+}
+
+// ---------------------------------------------------------------- long operations
+
+struct LongTask::State {
+    std::atomic<bool> cancel{false};
+    std::mutex m;
+    int done = 0, total = 0;
+    QString text;
+};
+
+bool LongTask::step(int done, int total, const QString& text) {
+    {
+        std::lock_guard<std::mutex> lock(m_s->m);
+        m_s->done = done;
+        m_s->total = total;
+        m_s->text = text;
+    }
+    return !cancelled();
+}
+
+bool LongTask::cancelled() const { return m_s->cancel.load(); }
+
+ProgressBox::ProgressBox(ModalHost& host, const QString& title, std::function<void()> onCancel, int delayMs)
+    : QObject(&host), m_host(host), m_title(title), m_onCancel(std::move(onCancel)) {
+    // Quick work never flashes a box.
+    m_delay = new QTimer(this);
+    m_delay->setSingleShot(true);
+    connect(m_delay, &QTimer::timeout, this, &ProgressBox::open);
+    if (delayMs > 0)
+        m_delay->start(delayMs);
+    else
+        open();
+}
+
+ProgressBox::~ProgressBox() { close(); }
+
+void ProgressBox::open() {
+    if (m_closed || m_box) return;
+    auto* body = new QWidget;
+    auto* v = new QVBoxLayout(body);
+    v->setContentsMargins(0, 0, 0, 0);
+    auto* text = new QLabel(m_text, body);
+    text->setObjectName("progress-text");
+    text->setWordWrap(true);
+    v->addWidget(text);
+    auto* bar = new QProgressBar(body);
+    bar->setObjectName("progress-bar");
+    bar->setTextVisible(false);
+    bar->setRange(0, std::max(0, m_total));
+    bar->setValue(m_done);
+    v->addWidget(bar);
+    if (m_onCancel) {
+        auto* row = new QHBoxLayout;
+        row->addStretch(1);
+        auto* cancel = new QPushButton(QStringLiteral("취소"), body);
+        cancel->setObjectName("progress-cancel");
+        row->addWidget(cancel);
+        v->addLayout(row);
+        connect(cancel, &QPushButton::clicked, this, [this, cancel] {
+            cancel->setEnabled(false);
+            cancel->setText(QStringLiteral("취소하는 중…"));
+            if (auto f = std::move(m_onCancel)) f();
+        });
+    }
+    m_box = m_host.openModal(m_title, body, 440);
+    // The box's own close leaves the work running; only "취소" stops it.
+    if (auto* x = m_box->findChild<QPushButton*>("modal-close")) x->hide();
+}
+
+void ProgressBox::step(int done, int total, const QString& text) {
+    m_done = done;
+    m_total = total;
+    m_text = text;
+    if (!m_box) return;
+    if (auto* l = m_box->findChild<QLabel*>("progress-text")) l->setText(text);
+    if (auto* b = m_box->findChild<QProgressBar*>("progress-bar")) {
+        b->setRange(0, std::max(0, total));
+        b->setValue(done);
+    }
+}
+
+void ProgressBox::close() {
+    if (m_closed) return;
+    m_closed = true;
+    m_delay->stop();
+    if (m_box && m_host.box() == m_box) m_host.closeModal();
+    m_box = nullptr;
+}
+
+void runLong(ModalHost& host, const QString& title, bool cancellable, std::function<void(LongTask&)> work,
+             std::function<void(bool)> done, QObject* context) {
+    auto state = std::make_shared<LongTask::State>();
+    auto* box = new ProgressBox(host, title, cancellable ? std::function<void()>([state] { state->cancel = true; }) : nullptr);
+    // The box follows the work's steps while it runs.
+    auto* poll = new QTimer(box);
+    QObject::connect(poll, &QTimer::timeout, box, [box, state] {
+        std::lock_guard<std::mutex> lock(state->m);
+        box->step(state->done, state->total, state->text);
+    });
+    poll->start(100);
+    QPointer<ProgressBox> boxp(box);
+    QPointer<QObject> ctx(context);
+    const bool hasContext = context != nullptr;
+    QThreadPool::globalInstance()->start([state, boxp, ctx, hasContext, work = std::move(work), done = std::move(done)]() mutable {
+        LongTask task(state);
+        work(task);
+        QMetaObject::invokeMethod(
+            qApp, [state, boxp, ctx, hasContext, done = std::move(done)] {
+                if (boxp) {
+                    boxp->close();
+                    boxp->deleteLater();
+                }
+                if (hasContext && !ctx) return;
+                if (done) done(state->cancel.load());
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 // ---------------------------------------------------------------- Toast

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -94,6 +95,52 @@ struct Tab {
 };
 // A result card with a tab bar. The chosen number is clamped to the tab range.
 QWidget* tabCard(const std::vector<Tab>& tabs, std::function<int()> get, std::function<void(int)> set);
+
+// A long operation the user started (reading or writing the model, a report PDF, PNG bundles, a
+// workbook, the book), seen from the thread that does the work.
+class LongTask {
+public:
+    struct State;
+    explicit LongTask(std::shared_ptr<State> s) : m_s(std::move(s)) {}
+    // The step under way ("그림 PNG 2 / 5 …"); false once the user cancelled: the work should stop
+    // where it can and leave nothing half written.
+    bool step(int done, int total, const QString& text);
+    bool cancelled() const;
+
+private:
+    std::shared_ptr<State> m_s;
+};
+
+// Runs work off the screen's thread and returns at once. When it takes longer than a moment, a box
+// titled `title` shows the current step and a bar, and "취소" when the work can stop; the box goes
+// when the work ends. done() follows on the screen's thread with whether the user cancelled; it is
+// not called when `context` is gone by then.
+void runLong(ModalHost& host, const QString& title, bool cancellable, std::function<void(LongTask&)> work,
+             std::function<void(bool cancelled)> done, QObject* context = nullptr);
+// The same box for work that is already asynchronous on the screen's thread (network calls):
+// the caller reports the steps and closes it.
+class ProgressBox : public QObject {
+    Q_OBJECT
+public:
+    // Shows after `delayMs` unless closed before; onCancel runs once when "취소" is pressed (none:
+    // no cancel button).
+    ProgressBox(ModalHost& host, const QString& title, std::function<void()> onCancel = {}, int delayMs = 300);
+    ~ProgressBox() override;
+    void step(int done, int total, const QString& text);
+    void close();
+    QWidget* box() const { return m_box; }
+
+private:
+    void open();
+    ModalHost& m_host;
+    QString m_title;
+    std::function<void()> m_onCancel;
+    QPointer<QWidget> m_box;
+    QTimer* m_delay;
+    int m_done = 0, m_total = 0;
+    QString m_text;
+    bool m_closed = false;
+};
 
 // Copies to the clipboard and tells whether the text arrived there.
 void copyText(const QString& text, std::function<void(bool)> done);

@@ -34,14 +34,14 @@ MainWindow::MainWindow(Suite& suite) {
         xport::openPngChooser(
             h->modal(),
             [h, &suite] {
-                xport::Outcome o = xport::exportPages(h->reportView()->pageImages(), fileBaseOf(suite.active()));
-                h->toast(o.message, !o.ok);
+                xport::exportPagesLong(h->modal(), h->reportView()->pageImages(), fileBaseOf(suite.active()),
+                                       [h](const xport::Outcome& o) { h->toast(o.message, !o.ok); });
             },
             [h, &suite] {
                 std::vector<NamedSvg> figs;
                 if (auto* f = dynamic_cast<FigureSource*>(suite.api())) figs = f->figs();
-                xport::Outcome o = xport::exportFigures(figs, fileBaseOf(suite.active()));
-                h->toast(o.message, !o.ok);
+                xport::exportFiguresLong(h->modal(), std::move(figs), fileBaseOf(suite.active()),
+                                         [h](const xport::Outcome& o) { h->toast(o.message, !o.ok); });
             });
     });
 }

@@ -4,9 +4,12 @@
 #include <QImage>
 #include <QMenu>
 #include <QTableWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 #include <zip.h>
 
 #include "core/dialogs.h"
@@ -234,6 +237,34 @@ TEST_F(DownloadDir, FiguresNoneOrAllFailing) {
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.message, "PNG 변환 실패");
     EXPECT_TRUE(files().isEmpty());
+}
+
+// Guards cancelling a long export: "취소" in its progress box stops it before the next image, the
+// outcome says so and no bundle is left behind (also when stopped at once).
+TEST_F(DownloadDir, FiguresBundleCancelledFromItsProgressBox) {
+    const QString fig = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 400 300'><circle cx='200' cy='150' r='90'/></svg>";
+    Outcome stopped = exportFigures({{fig, "a"}, {fig, "b"}}, "x", {}, [] { return true; });
+    EXPECT_FALSE(stopped.ok);
+    EXPECT_EQ(stopped.message, kCancelled);
+    EXPECT_TRUE(files().isEmpty());
+
+    QWidget window;
+    window.resize(900, 700);
+    window.show();
+    ModalHost host(&window);
+    // Enough images that the box is up long before the last one.
+    std::vector<NamedSvg> figs(600, NamedSvg{fig, "단면"});
+    std::optional<Outcome> got;
+    exportFiguresLong(host, figs, "현장", [&](const Outcome& o) { got = o; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.box() && host.box()->findChild<QPushButton*>("progress-cancel"); }, 5000));
+    EXPECT_FALSE(got) << "still running when its box shows";
+    host.box()->findChild<QPushButton*>("progress-cancel")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return got.has_value(); }, 20000));
+    EXPECT_FALSE(got->ok);
+    EXPECT_EQ(got->message, kCancelled);
+    EXPECT_TRUE(files().isEmpty());
+    QTest::qWait(10);
+    EXPECT_EQ(host.box(), nullptr) << "the box goes with the work";
 }
 
 // A report with a missing page is useless: the first page that fails stops the export and writes

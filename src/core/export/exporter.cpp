@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "core/appidentity.h"
 #include "core/dialogs.h"
@@ -58,7 +59,7 @@ Outcome exportTables(const std::vector<NamedTable>& tables, const QString& base)
     return out;
 }
 
-Outcome exportFigures(const std::vector<NamedSvg>& figs, const QString& base, const Progress& progress) {
+Outcome exportFigures(const std::vector<NamedSvg>& figs, const QString& base, const Progress& progress, const Stop& stop) {
     Outcome out;
     if (figs.empty()) {
         out.message = QStringLiteral("저장할 그림이 없습니다. 해석(F5) 후 이용하십시오");
@@ -73,6 +74,10 @@ Outcome exportFigures(const std::vector<NamedSvg>& figs, const QString& base, co
     std::vector<ZipEntry> entries;
     const int total = int(figs.size());
     for (int i = 0; i < total; ++i) {
+        if (stop && stop()) {
+            out.message = QString::fromUtf8(kCancelled);
+            return out;
+        }
         if (progress) progress(QStringLiteral("그림 PNG %1 / %2 …").arg(i + 1).arg(total));
         Png png = svgToPng(figs[size_t(i)].svg, 3);
         if (!png.ok) {
@@ -103,7 +108,7 @@ Outcome exportFigures(const std::vector<NamedSvg>& figs, const QString& base, co
     return out;
 }
 
-Outcome exportPages(const QList<QImage>& pages, const QString& base, const Progress& progress) {
+Outcome exportPages(const QList<QImage>& pages, const QString& base, const Progress& progress, const Stop& stop) {
     Outcome out;
     if (pages.isEmpty()) {
         out.message = QStringLiteral("계산서 쪽이 없습니다");
@@ -112,6 +117,10 @@ Outcome exportPages(const QList<QImage>& pages, const QString& base, const Progr
     std::vector<ZipEntry> entries;
     const int total = int(pages.size());
     for (int i = 0; i < total; ++i) {
+        if (stop && stop()) {
+            out.message = QString::fromUtf8(kCancelled);
+            return out;
+        }
         if (progress) progress(QStringLiteral("계산서 PNG %1 / %2 쪽 …").arg(i + 1).arg(total));
         Png png = imageToPng(pages[i]);
         if (!png.ok) {
@@ -137,8 +146,50 @@ Outcome exportPages(const QList<QImage>& pages, const QString& base, const Progr
     return out;
 }
 
+namespace {
+
+// A bundle built off the screen's thread; each image is one step of the progress box.
+void bundleLong(ModalHost& host, const QString& title, int total,
+                std::function<Outcome(const Progress&, const Stop&)> make, std::function<void(Outcome)> done) {
+    auto out = std::make_shared<Outcome>();
+    runLong(
+        host, title, true,
+        [out, total, make = std::move(make)](LongTask& task) {
+            int n = 0;
+            *out = make([&task, &n, total](const QString& text) { task.step(n++, total, text); },
+                        [&task] { return task.cancelled(); });
+        },
+        [out, done = std::move(done)](bool) {
+            if (done) done(*out);
+        });
+}
+
+}  // namespace
+
+void exportFiguresLong(ModalHost& host, std::vector<NamedSvg> figs, QString base, std::function<void(Outcome)> done) {
+    const int total = int(figs.size());
+    bundleLong(
+        host, QStringLiteral("그림 PNG 저장"), total,
+        [figs = std::move(figs), base](const Progress& progress, const Stop& stop) {
+            return exportFigures(figs, base, progress, stop);
+        },
+        std::move(done));
+}
+
+void exportPagesLong(ModalHost& host, QList<QImage> pages, QString base, std::function<void(Outcome)> done) {
+    const int total = int(pages.size());
+    bundleLong(
+        host, QStringLiteral("계산서 PNG 저장"), total,
+        [pages = std::move(pages), base](const Progress& progress, const Stop& stop) {
+            return exportPages(pages, base, progress, stop);
+        },
+        std::move(done));
+}
+
 std::function<void(const std::vector<NamedTable>&)> tableExporter(Suite& suite, SuiteUi& ui) {
     return [&suite, &ui](const std::vector<NamedTable>& tables) {
+        // Immediate: the tables are widgets read on this thread, and the workbook is written in
+        // milliseconds; a progress box would only flash.
         Outcome o = exportTables(tables, fileBaseOf(suite));
         ui.toast(o.message, !o.ok);
     };

@@ -29,6 +29,10 @@ struct Outcome {
 
 // Called before each image with "그림 PNG 2 / 5 …" and the like.
 using Progress = std::function<void(const QString&)>;
+// Asked before each image: true stops the export, which then writes nothing.
+using Stop = std::function<bool()>;
+// What a stopped export tells.
+inline const char* const kCancelled = "취소했습니다. 파일을 만들지 않았습니다";
 
 // The safe file base of the active module: the project name, else "KESTO_<module>_<UTC date>".
 QString fileBaseOf(const Suite& suite);
@@ -38,12 +42,19 @@ Outcome exportTables(const std::vector<NamedTable>& tables, const QString& base)
 
 // Figures at three times their size, named base + "_" + figure name (repeated names get " (2)" …);
 // a figure that cannot be drawn is counted and skipped. Written under base + "_그림.zip".
-Outcome exportFigures(const std::vector<NamedSvg>& figs, const QString& base, const Progress& progress = {});
+Outcome exportFigures(const std::vector<NamedSvg>& figs, const QString& base, const Progress& progress = {},
+                      const Stop& stop = {});
 
 // Report pages as rendered by the report view, named base + "_계산서_" + two-digit page number; the
 // first page that cannot be encoded stops the export (a report with a missing page is useless).
 // Written under base + "_계산서.zip".
-Outcome exportPages(const QList<QImage>& pages, const QString& base, const Progress& progress = {});
+Outcome exportPages(const QList<QImage>& pages, const QString& base, const Progress& progress = {},
+                    const Stop& stop = {});
+
+// The two bundles as the user starts them: off the screen's thread, with the progress box of a long
+// operation whose "취소" stops before the next image. done() gets the outcome on the screen's thread.
+void exportFiguresLong(ModalHost& host, std::vector<NamedSvg> figs, QString base, std::function<void(Outcome)> done);
+void exportPagesLong(ModalHost& host, QList<QImage> pages, QString base, std::function<void(Outcome)> done);
 
 // The host's "Excel" menu item: the tables of the active module, with the outcome as a toast.
 std::function<void(const std::vector<NamedTable>&)> tableExporter(Suite& suite, SuiteUi& ui);

@@ -584,6 +584,43 @@ TEST_F(Gen, ConfirmedWriteReadsBack) {
     qunsetenv("KESTO_MAPI_BASE");
 }
 
+// Guards stopping a confirmed write part way: the keyword under way finishes, the rest is not sent,
+// what was sent is read back into the held model, and the outcome is Cancelled, not Written.
+TEST_F(Gen, ConfirmedWriteStoppedAfterFirstKeyword) {
+    auto store = std::make_shared<MemoryKeyStore::Shared>();
+    GenConn conn(std::make_unique<MemoryKeyStore>(store), link);
+    qputenv("KESTO_MAPI_BASE", sim.base().toUtf8());
+    conn.setKey(sim.key());
+    ModelReading held = read({"SECT", "ELEM"});
+    Screen s;
+    std::vector<std::pair<int, QString>> steps;
+    bool stop = false;
+    WriteOptions o;
+    o.button = s.button;
+    o.anchor = s.button;
+    o.progress = [&](int done, int total, const QString& kw) {
+        steps.emplace_back(done * 10 + total, kw);
+        stop = true;  // the user presses "취소" while the first keyword is on its way
+    };
+    o.stop = [&] { return stop; };
+    std::vector<WriteItem> items{{"SECT", Json{{"3", {{"SECT_NAME", "G9"}}}}},
+                                 {"ELEM", Json{{"5", {{"TYPE", "BEAM"}, {"MATL", 1}, {"SECT", 3}, {"NODE", {5, 6, 0, 0, 0, 0, 0, 0}}, {"ANGLE", 45}}}}}};
+    WriteRun run;
+    GENW().confirmedWrite(&s.root, conn, &held, items, o, [&](WriteReport r) { run.report = r; });
+    ASSERT_TRUE(waitFor([&] { return s.panelButton("genw-ok") != nullptr; }));
+    s.panelButton("genw-ok")->click();
+    ASSERT_TRUE(waitFor([&] { return run.report.has_value(); }));
+    EXPECT_EQ(run.report->outcome, WriteReport::Outcome::Cancelled);
+    EXPECT_TRUE(run.report->stopped);
+    EXPECT_EQ(steps, (std::vector<std::pair<int, QString>>{{2, "SECT"}}));
+    EXPECT_EQ(held.entries("SECT")["3"]["SECT_NAME"], "G9") << "the sent keyword was read back";
+    const Json model = sim.model();
+    EXPECT_EQ(model["SECT"]["3"]["SECT_NAME"], "G9");
+    EXPECT_NE(model["ELEM"]["5"]["ANGLE"], 45) << "nothing after the stop was sent";
+    EXPECT_TRUE(s.button->isEnabled());
+    qunsetenv("KESTO_MAPI_BASE");
+}
+
 // When the units cannot be read the connection takes that state and an error toast says it.
 TEST_F(Gen, WriteStopsWhenUnitsCannotBeRead) {
     auto store = std::make_shared<MemoryKeyStore::Shared>();

@@ -217,12 +217,21 @@ void GenW::confirmedWrite(QObject* context, GenConn& conn, ModelReading* held, s
                         run->report.mismatches = mm;
                         run->report.verified = verified && run->sent == run->items.size();
                         log(QStringLiteral("다시 읽기 · 불일치 %1건").arg(mm));
+                        if (run->report.stopped) return finish(WriteReport::Outcome::Cancelled);
                         finish(run->sent == run->items.size() && verified && mm == 0 ? WriteReport::Outcome::Written
                                                                                       : WriteReport::Outcome::Failed);
                     });
                 };
                 if (!run->context) return;
                 if (run->tried == run->items.size() || run->tried > run->sent) return readBack();
+                if (run->options.stop && run->options.stop()) {
+                    run->report.stopped = true;
+                    log(QStringLiteral("사용자가 중지 · %1 / %2 키워드 전송").arg(run->sent).arg(run->items.size()));
+                    return readBack();
+                }
+                if (run->options.progress)
+                    run->options.progress(static_cast<int>(run->tried), static_cast<int>(run->items.size()),
+                                          QString::fromStdString(run->items[run->tried].keyword));
                 const WriteItem& item = run->items[run->tried++];
                 link.send(run->cfg, "POST", "/db/" + item.keyword, Json{{"Assign", item.entries}},
                           [run, log, again = weak.lock(), readBack, n = item.entries.size()](CallResult r) {

@@ -35,10 +35,16 @@ struct WriteOptions {
     QString okText = QStringLiteral("실행");
     std::function<void(const QString& message, bool error)> toast;
     std::function<void(const QString& line)> log;
+    // Before each keyword: how many of how many are sent, and which goes next (a progress box).
+    std::function<void(int done, int total, const QString& keyword)> progress;
+    // Asked before each keyword: true stops the write there. What was sent is still read back and
+    // compared, and the outcome is Cancelled (ProgressBox's "취소" sets it).
+    std::function<bool()> stop;
 };
 
 struct WriteReport {
     enum class Outcome { Refused, Cancelled, Written, Failed };
+    bool stopped = false;    // the user stopped the write part way (Cancelled)
     Outcome outcome = Outcome::Cancelled;
     UnitsCheck units;
     std::vector<QString> log;

@@ -3,6 +3,7 @@
 // in, the engine's result and the module's verdict out. A screen module's compute() and `kesto calc`
 // both go through it, so the desktop and a script can never disagree; nothing here needs a window or
 // Qt. A module offers it with kesto_add_calculation() in src/modules/CMakeLists.txt.
+#include <atomic>
 #include <functional>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ Json calculationJson(const Calculation& c, const std::string& module, const std:
 // Where a calculation finds what the user keeps beside the program (an office's own tables).
 struct CalcContext {
     std::string dataDir;  // the per-user data folder; empty: the built-in tables only
+    // Set once a newer run has replaced this one (the screen drops its answer): a long calculation
+    // may look now and then and stop early.
+    const std::atomic<bool>* stop = nullptr;
+    bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 };
 
 using CalcFunction = std::function<Calculation(const Json& flat, const CalcContext& ctx)>;
@@ -53,6 +58,11 @@ using CalcFunction = std::function<Calculation(const Json& flat, const CalcConte
 struct CalcEntry {
     std::string id;  // the module id
     CalcFunction run;
+    // A calculation that may take longer than about 50 ms (plate solves, classification of many
+    // panels, standardisation of many members). The screen kit then runs it off the screen's thread
+    // (see KitModule in core/kit/screenkit.h); the command line runs it as any other. `run` must then
+    // read nothing but its arguments, since the screen goes on while it works.
+    bool heavy = false;
 };
 
 // Runs a calculation; an exception becomes "입력미완" with "계산 오류. " and its message, as on screen.

@@ -6,12 +6,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEnterEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -19,10 +21,13 @@
 #include <QSvgRenderer>
 #include <QTableWidget>
 #include <QTextDocument>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
+#include <optional>
 
 #include "base/jsonlimits.h"
 #include "core/appidentity.h"
@@ -60,25 +65,156 @@ public:
     }
 };
 
-// A drawing on screen at its own size (never wider than the output allows).
+// The size a drawing asks for, read from its root element without parsing the drawing: width and
+// height in pixels, else the view box. Anything else (units, percentages) needs the full parse.
+std::optional<QSize> svgSize(const QString& svg) {
+    const qsizetype at = svg.indexOf(QLatin1String("<svg"));
+    if (at < 0) return std::nullopt;
+    const qsizetype end = svg.indexOf(u'>', at);
+    if (end < 0) return std::nullopt;
+    const QStringView tag = QStringView(svg).mid(at, end - at);
+    auto attr = [&](QLatin1String name) -> std::optional<QStringView> {
+        for (qsizetype i = tag.indexOf(name); i >= 0; i = tag.indexOf(name, i + 1)) {
+            const QChar before = tag[i - 1];
+            const qsizetype q = i + name.size();
+            if (!before.isSpace() || q + 1 >= tag.size() || tag[q] != u'=' || (tag[q + 1] != u'"' && tag[q + 1] != u'\'')) continue;
+            const qsizetype close = tag.indexOf(tag[q + 1], q + 2);
+            if (close < 0) return std::nullopt;
+            return tag.mid(q + 2, close - q - 2);
+        }
+        return std::nullopt;
+    };
+    auto px = [](std::optional<QStringView> v) -> std::optional<double> {
+        if (!v) return std::nullopt;
+        QStringView t = v->trimmed();
+        if (t.endsWith(QLatin1String("px"))) t.chop(2);
+        bool ok = false;
+        const double d = t.toDouble(&ok);
+        return ok && d > 0 ? std::optional<double>(d) : std::nullopt;
+    };
+    const auto w = attr(QLatin1String("width")), h = attr(QLatin1String("height"));
+    if (w || h) {
+        const auto pw = px(w), ph = px(h);
+        if (!pw || !ph) return std::nullopt;
+        return QSizeF(*pw, *ph).toSize();
+    }
+    const auto vb = attr(QLatin1String("viewBox"));
+    if (!vb) return std::nullopt;
+    const auto parts = vb->toString().simplified().replace(u',', u' ').split(u' ');
+    if (parts.size() != 4) return std::nullopt;
+    bool okw = false, okh = false;
+    const double vw = parts[2].toDouble(&okw), vh = parts[3].toDouble(&okh);
+    if (!okw || !okh || vw <= 0 || vh <= 0) return std::nullopt;
+    return QSizeF(vw, vh).toSize();
+}
+
+// A drawing on screen at its own size (never wider than the output allows). The drawing is parsed
+// when first painted, so one that is never scrolled into view costs nothing; the parse is shared,
+// and a redraw that draws the same SVG text again takes it from the module's cache.
 class SvgView : public QWidget {
 public:
-    explicit SvgView(const QString& svg) : m_r(QByteArray::fromStdString(report::symSvg(utf8(svg)))) {
-        QSize s = m_r.isValid() ? m_r.defaultSize() : QSize();
-        if (s.isValid()) setFixedSize(s.boundedTo(QSize(900, 700)));
+    SvgView(const QString& svg, std::shared_ptr<SvgSlot> slot) : m_svg(svg), m_slot(std::move(slot)) {
+        std::optional<QSize> s = m_slot->renderer ? std::nullopt : svgSize(svg);
+        if (!s) s = renderer().isValid() ? renderer().defaultSize() : QSize();
+        if (s->isValid()) setFixedSize(s->boundedTo(QSize(900, 700)));
     }
-    bool valid() const { return m_r.isValid(); }
+    const QString& svg() const { return m_svg; }
 
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        m_r.render(&p, QRectF(rect()));
+        renderer().render(&p, QRectF(rect()));
     }
 
 private:
-    QSvgRenderer m_r;
+    QSvgRenderer& renderer() {
+        if (!m_slot->renderer)
+            m_slot->renderer = std::make_shared<QSvgRenderer>(QByteArray::fromStdString(report::symSvg(utf8(m_svg))));
+        return *m_slot->renderer;
+    }
+    QString m_svg;
+    std::shared_ptr<SvgSlot> m_slot;
 };
+
+// What an output item shows, as text: kind, name, style, texts, drawings, table cells, sizes and the
+// shape of its layouts. Two items with the same description look the same, so a redraw keeps the
+// one on screen. Widgets that make their own inner parts (tables, lists, fields) are described by
+// their content, not by those parts.
+void describe(const QWidget* w, QString& out);
+
+void describeLayout(const QLayout* l, const QObjectList& kids, QString& out) {
+    out += QLatin1String(l->metaObject()->className());
+    const QMargins m = l->contentsMargins();
+    out += QStringLiteral("(%1 %2 %3 %4 %5)").arg(l->spacing()).arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+    const auto* box = qobject_cast<const QBoxLayout*>(l);
+    const auto* grid = qobject_cast<const QGridLayout*>(l);
+    for (int i = 0; i < l->count(); ++i) {
+        QLayoutItem* it = l->itemAt(i);
+        out += u'<';
+        if (box) out += QString::number(box->stretch(i)) + u':';
+        if (grid) {
+            int r, c, rs, cs;
+            grid->getItemPosition(i, &r, &c, &rs, &cs);
+            out += QStringLiteral("%1,%2,%3,%4:").arg(r).arg(c).arg(rs).arg(cs);
+        }
+        out += QString::number(int(it->alignment())) + u':';
+        if (QWidget* w = it->widget())
+            out += u'w' + QString::number(kids.indexOf(w));
+        else if (QLayout* c = it->layout())
+            describeLayout(c, kids, out);
+        else if (QSpacerItem* sp = it->spacerItem())
+            out += QStringLiteral("s%1x%2/%3").arg(sp->sizeHint().width()).arg(sp->sizeHint().height()).arg(int(sp->expandingDirections()));
+        out += u'>';
+    }
+}
+
+void describe(const QWidget* w, QString& out) {
+    out += QLatin1String(w->metaObject()->className());
+    out += u'#' + w->objectName() + u'{' + w->styleSheet() + u'}';
+    if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden)) out += u'H';
+    if (!w->isEnabled()) out += u'D';
+    out += QStringLiteral("[%1 %2 %3 %4]").arg(w->minimumWidth()).arg(w->minimumHeight()).arg(w->maximumWidth()).arg(w->maximumHeight());
+    if (!w->toolTip().isEmpty()) out += QStringLiteral("tip:") + w->toolTip();
+    for (const QByteArray& name : w->dynamicPropertyNames())
+        if (name != "symDone") out += u'@' + QString::fromLatin1(name) + u'=' + w->property(name).toString();
+    bool inner = true;  // whether the children are the item's own content
+    if (const auto* l = qobject_cast<const QLabel*>(w)) {
+        out += QStringLiteral("L%1/%2/%3:").arg(int(l->textFormat())).arg(l->wordWrap()).arg(int(l->alignment())) + l->text();
+    } else if (const auto* v = dynamic_cast<const SvgView*>(w)) {
+        out += QStringLiteral("SVG:") + v->svg();
+    } else if (const auto* t = qobject_cast<const QTableWidget*>(w)) {
+        out += QStringLiteral("T%1x%2").arg(t->rowCount()).arg(t->columnCount());
+        for (int c = 0; c < t->columnCount(); ++c)
+            if (auto* h = t->horizontalHeaderItem(c)) out += u'|' + h->text();
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c)
+                if (auto* it = t->item(r, c)) out += u'|' + it->text();
+        inner = false;
+    } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        out += QStringLiteral("B%1%2:").arg(b->isCheckable()).arg(b->isChecked()) + b->text();
+    } else if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
+        out += QStringLiteral("E:") + e->text() + u'|' + e->placeholderText();
+        inner = false;
+    } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
+        out += QStringLiteral("C%1").arg(c->currentIndex());
+        for (int i = 0; i < c->count(); ++i) out += u'|' + c->itemText(i);
+        inner = false;
+    } else if (qobject_cast<const QAbstractScrollArea*>(w)) {
+        // Unknown content: never taken for the same.
+        out += QStringLiteral("X%1").arg(reinterpret_cast<quintptr>(w));
+        inner = false;
+    }
+    if (!inner) return;
+    const QObjectList& kids = w->children();
+    if (const QLayout* l = w->layout()) describeLayout(l, kids, out);
+    for (const QObject* o : kids)
+        if (o->isWidgetType()) {
+            out += u'[';
+            describe(static_cast<const QWidget*>(o), out);
+            out += u']';
+        }
+}
 
 // Cards are styled by a property, not by their object name: modules rename result cards so that
 // tests and figure export can find them, and the card must keep its frame when they do.
@@ -292,12 +428,21 @@ void KitModule::save() {
 }
 
 void KitModule::update() {
+    note();
+    redraw();
+}
+
+void KitModule::note() {
     save();
     if (m_calc.done) {
         saved = false;
         m_calc.invalid = currentSignature() != m_calc.isig;
     }
-    redraw();
+}
+
+void KitModule::store(const std::string& key, const Json& value) {
+    m_S[key] = value;
+    note();
 }
 
 void KitModule::setValue(const std::string& key, const Json& value) {
@@ -305,18 +450,98 @@ void KitModule::setValue(const std::string& key, const Json& value) {
     update();
 }
 
+struct KitModule::Running {
+    std::atomic<bool> stop{false};
+    std::string isig;  // the inputs it runs on
+};
+
 void KitModule::calc() {
+    const CalcEntry* e = findCalculation(m_rec.id);
+    if (e && e->heavy && m_root.isVisible()) return startRun(*e);
+    supersede();
     m_R = runCalculation([this] { return compute(withoutUi(m_S)); });
+    settle(currentSignature());
+}
+
+void KitModule::settle(const std::string& isig) {
     m_calc.done = true;
-    m_calc.invalid = false;
-    m_calc.isig = currentSignature();
+    m_calc.isig = isig;
+    m_calc.invalid = currentSignature() != isig;
     saved = false;
     redraw();
+    calculated();
+}
+
+EngineAnswer KitModule::compute(const Json& S) {
+    const CalcEntry* e = findCalculation(m_rec.id);
+    if (!e) throw std::runtime_error("계산이 등록되지 않았습니다");
+    return adopt(calculate(e->run, S, calcContext()));
+}
+
+void KitModule::startRun(const CalcEntry& e) {
+    supersede();
+    auto run = std::make_shared<Running>();
+    run->isig = currentSignature();
+    m_running = run;
+    CalcContext ctx = calcContext();
+    ctx.stop = &run->stop;
+    // Unsaved from now: the host marks a loaded file saved right after asking for the calculation,
+    // and the answer must not undo that.
+    saved = false;
+    showBusy(true);
+    std::weak_ptr<char> alive = m_alive;
+    QThreadPool::globalInstance()->start([this, alive, run, fn = e.run, flat = withoutUi(m_S), ctx] {
+        Calculation c = calculate(fn, flat, ctx);
+        QMetaObject::invokeMethod(
+            qApp, [this, alive, run, c = std::move(c)]() mutable {
+                if (!alive.expired()) landRun(run, std::move(c));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void KitModule::landRun(const std::shared_ptr<Running>& run, Calculation c) {
+    // Superseded: a newer run, new inputs or a closed screen stand.
+    if (run != m_running) return;
+    m_running.reset();
+    showBusy(false);
+    m_R = runCalculation([&] { return adopt(c); });
+    const bool wasSaved = saved;  // set by the host after the run began
+    settle(run->isig);
+    saved = wasSaved;
+}
+
+void KitModule::supersede() {
+    if (!m_running) return;
+    m_running->stop = true;
+    m_running.reset();
+    showBusy(false);
+}
+
+void KitModule::finishCalculation() {
+    while (m_running) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (m_running) QThread::msleep(2);
+    }
+}
+
+void KitModule::showBusy(bool on) {
+    if (!m_busy) {
+        if (!on) return;
+        m_busy = new QProgressBar(m_root.outputArea());
+        m_busy->setObjectName("kitbusy");
+        m_busy->setRange(0, 0);  // no measure of how far: a running line
+        m_busy->setTextVisible(false);
+        m_busy->setFixedHeight(3);
+        if (auto* box = qobject_cast<QBoxLayout*>(m_root.outputArea()->layout())) box->insertWidget(0, m_busy);
+    }
+    m_busy->setVisible(on);
 }
 
 Json KitModule::getState() const { return withoutUi(m_S); }
 
 void KitModule::setState(const Json& flat) {
+    supersede();
     m_R = Outcome{};
     m_calc = CalcStatus{};
     Json ui = m_S.contains("ui") ? m_S["ui"] : Json();
@@ -394,6 +619,9 @@ void KitModule::rebuildPanel() {
     numberCards();
     markInputs();
     typesetTree(m_panelBody);
+    m_panelLabels.clear();
+    for (QLabel* l : m_panelBody->findChildren<QLabel*>())
+        if (!underNoSym(l)) m_panelLabels.emplace_back(l, l->text());
     if (scroll) {
         // The rebuilt panel is laid out before the old position is restored.
         m_panelBody->adjustSize();
@@ -714,7 +942,12 @@ QLabel* KitModule::outText(const QString& text, QLayout* into) {
 }
 
 QWidget* KitModule::outFigure(const QString& svg, QLayout* into) {
-    auto* w = new SvgView(svg);
+    // The same drawing as last time is not parsed again.
+    std::shared_ptr<SvgSlot> r = m_svgUsed.value(svg);
+    if (!r) r = m_svgCache.value(svg);
+    if (!r) r = std::make_shared<SvgSlot>();
+    m_svgUsed.insert(svg, r);
+    auto* w = new SvgView(svg, r);
     w->setObjectName("kitfigure");
     (into ? into : m_outLayout)->addWidget(w);
     return w;
@@ -746,6 +979,12 @@ QWidget* KitModule::outTable(const std::vector<QStringList>& rows, QLayout* into
 
 QWidget* KitModule::collapsible(const std::string& key, const QString& title, bool defaultOpen,
                                 const std::function<void(QVBoxLayout*)>& fill, QLayout* into) {
+    return section(key, title, defaultOpen, fill, {}, into);
+}
+
+QWidget* KitModule::section(const std::string& key, const QString& title, bool defaultOpen,
+                            const std::function<void(QVBoxLayout*)>& fill,
+                            const std::function<void(QVBoxLayout*)>& lazyFill, QLayout* into) {
     Json& sec = m_S["ui"]["sec"];
     const bool open = sec.contains(key) && sec[key].is_boolean() ? sec[key].get<bool>() : defaultOpen;
     auto* box = new QFrame;
@@ -766,11 +1005,21 @@ QWidget* KitModule::collapsible(const std::string& key, const QString& title, bo
     bl->setContentsMargins(0, 0, 0, 0);
     v->addWidget(body);
     body->setVisible(open);
-    // Built whether open or not: opening must not wait for a redraw.
-    fill(bl);
-    QObject::connect(head, &QToolButton::toggled, box, [this, key, head, body, title](bool on) {
+    // Built whether open or not, so opening never waits for a redraw; except where the caller lets a
+    // closed section fill itself when opened.
+    auto filled = std::make_shared<bool>(false);
+    if (open || !lazyFill) {
+        fill(bl);
+        *filled = true;
+    }
+    QObject::connect(head, &QToolButton::toggled, box, [this, key, head, body, bl, title, filled, lazyFill](bool on) {
         m_S["ui"]["sec"][key] = on;
         head->setText((on ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) + title);
+        if (on && !*filled) {
+            *filled = true;
+            lazyFill(bl);
+            typesetTree(body);
+        }
         body->setVisible(on);
         save();
     });
@@ -799,53 +1048,148 @@ QWidget* KitModule::failureBox(const QString& title, const QStringList& lines, b
 }
 
 void KitModule::markInputs() {
+    std::map<std::string, bool> want;  // key → error (else note)
+    if (m_R.status != Status::None)
+        for (const auto& key : m_R.keys()) want[key] = m_R.status == Status::Input;
+    // Only rows whose mark changes are touched: restyling every input costs more than the drawing.
     for (auto& [key, row] : m_rows) {
-        row->setProperty("mark", QString());
-        if (QWidget* in = input(key)) in->setStyleSheet(QString());
-    }
-    if (m_R.status == Status::None) return;
-    const bool error = m_R.status == Status::Input;
-    for (const auto& key : m_R.keys()) {
+        auto it = want.find(key);
         QWidget* in = input(key);
+        const QString mark = it == want.end() || !in ? QString() : it->second ? QStringLiteral("error") : QStringLiteral("note");
+        if (row->property("mark").toString() == mark && row->property("mark").isValid()) continue;
+        row->setProperty("mark", mark);
         if (!in) continue;
-        row(key)->setProperty("mark", error ? QStringLiteral("error") : QStringLiteral("note"));
-        in->setStyleSheet(error ? QStringLiteral("border:2px solid #dc2626") : QStringLiteral("border:2px solid #f59e0b"));
+        if (mark.isEmpty()) in->setStyleSheet(QString());
+        else in->setStyleSheet(it->second ? QStringLiteral("border:2px solid #dc2626") : QStringLiteral("border:2px solid #f59e0b"));
     }
 }
 
 void KitModule::redraw() {
     if (m_building) return;
-    delete m_outBody;
-    m_outBody = new QWidget(m_root.outputArea());
-    m_outBody->setObjectName("kitoutput");
-    m_outLayout = new QVBoxLayout(m_outBody);
-    m_outLayout->setContentsMargins(14, 14, 14, 14);
-    m_outLayout->setSpacing(12);
-    m_root.outputArea()->layout()->addWidget(m_outBody);
+    // A redraw asked for while drawing (a hook that stores a value) runs once the drawing is done.
+    if (m_drawing) {
+        m_drawAgain = true;
+        return;
+    }
+    m_drawing = true;
+    do {
+        m_drawAgain = false;
+        drawOnce();
+    } while (m_drawAgain);
+    m_drawing = false;
+}
+
+QWidget* KitModule::drawnItem(const QString& name) const {
+    if (!m_drawn) return nullptr;
+    for (int i = 0; i < m_drawn->count(); ++i)
+        if (QWidget* w = m_drawn->itemAt(i)->widget(); w && w->objectName() == name) return w;
+    return nullptr;
+}
+
+void KitModule::dropDrawn(const QString& name) {
+    if (QWidget* w = drawnItem(name)) {
+        m_drawn->removeWidget(w);
+        delete w;
+    }
+}
+
+void KitModule::drawOnce() {
+    if (!m_outBody) {
+        m_outBody = new QWidget(m_root.outputArea());
+        m_outBody->setObjectName("kitoutput");
+        auto* l = new QVBoxLayout(m_outBody);
+        l->setContentsMargins(14, 14, 14, 14);
+        l->setSpacing(12);
+        l->addStretch(1);
+        m_root.outputArea()->layout()->addWidget(m_outBody);
+    }
     markInputs();
+    // The output is drawn afresh into a list of its own (the items are made inside the output, so
+    // their styles resolve once, but stay unshown). Each item then either takes its place on screen
+    // or, when it shows exactly what the item there shows, is dropped for that one.
+    QVBoxLayout drawn;
+    m_drawn = &drawn;
+    m_outLayout = &drawn;
+    m_svgUsed.clear();
+    auto takeDrawn = [&] {
+        std::vector<QWidget*> out;
+        while (QLayoutItem* it = drawn.takeAt(0)) {
+            if (QWidget* w = it->widget()) out.push_back(w);
+            delete it;
+        }
+        return out;
+    };
+    auto failed = [&](const QString& why) {
+        // A drawing that fails leaves the reason on screen instead of half a result.
+        for (QWidget* w : takeDrawn()) delete w;
+        auto* f = failureBox(QStringLiteral("화면을 그리지 못했습니다"), {why}, false);
+        f->setObjectName("kitdrawfail");
+    };
     try {
         drawOutput();
     } catch (const std::exception& e) {
-        // A drawing that fails leaves the reason on screen instead of half a result.
-        delete m_outBody;
-        m_outBody = new QWidget(m_root.outputArea());
-        m_outBody->setObjectName("kitoutput");
-        m_outLayout = new QVBoxLayout(m_outBody);
-        m_root.outputArea()->layout()->addWidget(m_outBody);
-        auto* f = failureBox(QStringLiteral("화면을 그리지 못했습니다"), {QString::fromUtf8(e.what()).left(600)}, false);
-        f->setObjectName("kitdrawfail");
+        failed(QString::fromUtf8(e.what()).left(600));
     } catch (...) {
-        delete m_outBody;
-        m_outBody = new QWidget(m_root.outputArea());
-        m_outBody->setObjectName("kitoutput");
-        m_outLayout = new QVBoxLayout(m_outBody);
-        m_root.outputArea()->layout()->addWidget(m_outBody);
-        auto* f = failureBox(QStringLiteral("화면을 그리지 못했습니다"), {QStringLiteral("알 수 없는 오류")}, false);
-        f->setObjectName("kitdrawfail");
+        failed(QStringLiteral("알 수 없는 오류"));
     }
-    m_outLayout->addStretch(1);
-    typesetTree(m_outBody);
-    typesetTree(m_panelBody);
+    auto* lay = static_cast<QVBoxLayout*>(m_outBody->layout());
+    // Builders called outside a drawing add to the shown output, until the next redraw.
+    m_outLayout = lay;
+    m_drawn = nullptr;
+    // Drawings not drawn this time leave the cache.
+    m_svgCache.swap(m_svgUsed);
+    m_svgUsed.clear();
+
+    const std::vector<QWidget*> fresh = takeDrawn();
+    std::vector<Shown> next;
+    std::vector<QWidget*> built;
+    std::vector<bool> used(m_shown.size(), false);
+    m_lastRedraw = RedrawCount{};
+    std::size_t from = 0;  // items keep their order: the search for a match goes forward
+    for (QWidget* w : fresh) {
+        QString sig;
+        describe(w, sig);
+        std::size_t hit = m_shown.size();
+        for (std::size_t j = from; j < m_shown.size(); ++j)
+            if (!used[j] && m_shown[j].w && m_shown[j].sig == sig) {
+                hit = j;
+                break;
+            }
+        if (hit < m_shown.size()) {
+            used[hit] = true;
+            from = hit + 1;
+            next.push_back(std::move(m_shown[hit]));
+            delete w;
+            ++m_lastRedraw.kept;
+        } else {
+            next.push_back({w, std::move(sig)});
+            built.push_back(w);
+            m_lastRedraw.built << w->objectName();
+        }
+    }
+    for (std::size_t j = 0; j < m_shown.size(); ++j)
+        if (!used[j]) delete m_shown[j].w.data();
+    m_shown = std::move(next);
+
+    // The shown layout changes only where the sequence of items did.
+    std::vector<QWidget*> now, want;
+    for (int i = 0; i < lay->count(); ++i)
+        if (QWidget* w = lay->itemAt(i)->widget()) now.push_back(w);
+    for (const Shown& s : m_shown) want.push_back(s.w);
+    if (now != want) {
+        for (QWidget* w : now)
+            if (std::find(want.begin(), want.end(), w) == want.end()) delete w;
+        while (QLayoutItem* it = lay->takeAt(0)) delete it;
+        for (QWidget* w : want) lay->addWidget(w);
+        lay->addStretch(1);
+    }
+    // Kept items were typeset when they came; of the panel, only labels a handler rewrote.
+    for (QWidget* w : built) typesetTree(w);
+    for (auto& [l, text] : m_panelLabels)
+        if (l && l->text() != text) {
+            typesetTree(l);
+            text = l->text();
+        }
 }
 
 void KitModule::drawOutput() {
@@ -907,26 +1251,34 @@ void KitModule::drawOutput() {
     }
     drawResult();
     const auto blocks = appendix();
-    if (!blocks.empty())
-        collapsible("calc", QStringLiteral("산출 근거"), false, [this, &blocks](QVBoxLayout* l) {
-            for (const AppendixBlock& b : blocks) {
-                std::vector<QStringList> rows;
-                for (const AppendixItem& it : b) {
-                    if (it.heading) {
-                        auto* h = new QLabel(q(it.label));
-                        h->setStyleSheet(QStringLiteral("font-weight:bold;margin-top:6px"));
-                        l->addWidget(h);
-                        continue;
-                    }
-                    auto* r = new QLabel(QStringLiteral("%1 &nbsp; %2 &nbsp;=&nbsp; <b>%3</b>")
-                                             .arg(q(report::escapeHtml(it.label)), q(report::escapeHtml(it.expr)),
-                                                  q(report::escapeHtml(it.result))));
-                    r->setTextFormat(Qt::RichText);
-                    r->setWordWrap(true);
-                    l->addWidget(r);
+    // The appendix is long and mostly closed: a closed one is filled when opened, and carries what
+    // it will show so that an unchanged one stays on screen.
+    auto fillAppendix = [this, blocks](QVBoxLayout* l) {
+        for (const AppendixBlock& b : blocks) {
+            std::vector<QStringList> rows;
+            for (const AppendixItem& it : b) {
+                if (it.heading) {
+                    auto* h = new QLabel(q(it.label));
+                    h->setStyleSheet(QStringLiteral("font-weight:bold;margin-top:6px"));
+                    l->addWidget(h);
+                    continue;
                 }
+                auto* r = new QLabel(QStringLiteral("%1 &nbsp; %2 &nbsp;=&nbsp; <b>%3</b>")
+                                         .arg(q(report::escapeHtml(it.label)), q(report::escapeHtml(it.expr)),
+                                              q(report::escapeHtml(it.result))));
+                r->setTextFormat(Qt::RichText);
+                r->setWordWrap(true);
+                l->addWidget(r);
             }
-        });
+        }
+    };
+    if (!blocks.empty()) {
+        QString content;
+        for (const AppendixBlock& b : blocks)
+            for (const AppendixItem& it : b) content += q(it.label + '\x1f' + it.expr + '\x1f' + it.result) + (it.heading ? u'\x1e' : u'\x1d');
+        QWidget* box = section("calc", QStringLiteral("산출 근거"), false, fillAppendix, fillAppendix);
+        box->setProperty("kitcontent", content);
+    }
 }
 
 // ---------------------------------------------------------------- report

@@ -6,20 +6,26 @@
 // record and its autosave, the calculation status, the output drawing and the report layout, and is
 // the module api the host drives.
 #include <QFrame>
+#include <QHash>
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "core/kit/calculation.h"
 #include "core/kit/kitmodel.h"
 #include "core/module.h"
 #include "core/report/reportkit.h"
 
 class QLabel;
+class QProgressBar;
 class QVBoxLayout;
 class QLayout;
+class QSvgRenderer;
 class QTimer;
 class QToolButton;
 
@@ -30,6 +36,11 @@ class ModuleRoot;
 namespace kit {
 
 class HelpPopup;
+
+// A drawing parsed once for all the views that show the same SVG text.
+struct SvgSlot {
+    std::shared_ptr<QSvgRenderer> renderer;
+};
 
 // The "?" beside a label. Hover or focus opens its popup, a click toggles it.
 class HelpButton : public QWidget {
@@ -101,8 +112,16 @@ public:
     QString projName() const { return m_projName; }
     QString settingsKey() const { return m_key; }
 
+    // A heavy calculation is under way (its progress line stands above the results).
+    bool calculating() const { return static_cast<bool>(m_running); }
+    // Waits for the heavy calculation under way and draws its answer.
+    void finishCalculation();
+
     // Stores one input as its row does and runs the update.
     void setValue(const std::string& key, const Json& value);
+    // Stores one input without drawing, for a caller that calculates right after (one redraw, in
+    // which unchanged cards stay).
+    void store(const std::string& key, const Json& value);
 
     // For the screen and its tests.
     ModuleRoot& root() const { return m_root; }
@@ -112,14 +131,37 @@ public:
     QWidget* outputBody() const { return m_outBody; }
     HelpPopup* helpPopup() const;
     void rebuildPanel();
+    // Draws the output again. Only the items (cards, boxes, lines) whose content changed are
+    // replaced; an item that shows exactly what the one on screen shows stays, with its layout.
     void redraw();
+    // What the last redraw did: items kept from the screen, and the object names of those built anew.
+    struct RedrawCount {
+        int kept = 0;
+        QStringList built;
+    };
+    const RedrawCount& lastRedraw() const { return m_lastRedraw; }
 
 protected:
     // ---- module hooks
     virtual void buildPanel() = 0;
     // The engine call. A module runs its calculation here (core/kit/calculation.h) and returns
     // answerOf() of it, keeping what the screen draws from, so the screen and `kesto calc` agree.
-    virtual EngineAnswer compute(const Json& S) = 0;
+    // A module with a heavy calculation leaves this alone (it runs the registered one through adopt()).
+    virtual EngineAnswer compute(const Json& S);
+
+    // ---- heavy calculations
+    // A module whose calculation is registered under the module's id with CalcEntry::heavy set
+    // (core/kit/calculation.h) says no more: calc() hands a copy of the inputs to that calculation on
+    // a worker thread and returns at once. While it runs, a thin progress line ("kitbusy") stands
+    // above the results and the screen stays usable. A newer calc() or setState() supersedes the run:
+    // its ctx.stopped() turns true and its answer is dropped, so a late answer is never drawn over a
+    // newer one. The answer comes back on the screen's thread through adopt(), which keeps what the
+    // screen draws from, and is drawn; an input changed meanwhile leaves it marked stale. A screen
+    // nobody sees (`kesto report`) calculates at once. calc() overrides that read the result should
+    // do so in calculated(), which follows every calculation that reached the screen.
+    virtual EngineAnswer adopt(const Calculation& c) { return answerOf(c); }
+    virtual CalcContext calcContext() const { return {}; }
+    virtual void calculated() {}
     // Extra signature parts (a model fingerprint, a member-force signature).
     virtual std::vector<std::string> extraSignature() const { return {}; }
     // Upgrades a stored record of an older layout number before it is merged.
@@ -127,7 +169,9 @@ protected:
     virtual QString previewSvg() const { return {}; }
     virtual QString previewHint() const { return {}; }
     virtual std::vector<SummaryFigure> summary() const { return {}; }
-    // The module's result cards (output builders below).
+    // The module's result cards (output builders below). The output is compared item by item with
+    // what is on screen, so an item must show everything its handlers act on; outputBody() still
+    // holds the items on screen while this runs: drawnItem() finds what this drawing made.
     virtual void drawResult() {}
     virtual std::vector<AppendixBlock> appendix() const { return {}; }
     virtual std::vector<NamedSvg> drawings() const { return {}; }
@@ -153,6 +197,9 @@ protected:
     QWidget* pairs(QWidget* left, QWidget* right);
 
     // ---- output builders (into the output area while drawResult runs)
+    // An item (card, box, line) this drawing made, by object name; dropDrawn() takes it out again.
+    QWidget* drawnItem(const QString& name) const;
+    void dropDrawn(const QString& name);
     QVBoxLayout* outCard(const QString& title);
     QLabel* outText(const QString& text, QLayout* into = nullptr);
     QWidget* outFigure(const QString& svg, QLayout* into = nullptr);
@@ -160,6 +207,12 @@ protected:
     // A titled section whose open state is kept in S.ui.sec[key].
     QWidget* collapsible(const std::string& key, const QString& title, bool defaultOpen,
                          const std::function<void(QVBoxLayout*)>& fill, QLayout* into = nullptr);
+    // The same, but a closed section is filled by lazyFill (which must own what it draws from) when
+    // first opened. Set the property "kitcontent" on the returned box to what it would show, so that
+    // a redraw can keep an unchanged closed one.
+    QWidget* section(const std::string& key, const QString& title, bool defaultOpen,
+                     const std::function<void(QVBoxLayout*)>& fill, const std::function<void(QVBoxLayout*)>& lazyFill,
+                     QLayout* into = nullptr);
 
     // "1. 설계 조건 (Design Basis)": the kit's report numbers it.
     static QString sectionTitle(const QString& ko, const QString& en);
@@ -170,9 +223,17 @@ private:
     QWidget* labelled(const std::string& key, const QString& label, const QString& sub, QWidget* field,
                       const QString& unit, bool compact);
     void update();
+    void note();  // the update without the redraw
+    struct Running;
+    void startRun(const CalcEntry& e);
+    void landRun(const std::shared_ptr<Running>& run, Calculation c);
+    void supersede();
+    void showBusy(bool on);
+    void settle(const std::string& isig);
     void save();
     void markInputs();
     void drawOutput();
+    void drawOnce();
     void openHelp(HelpButton* b);
     void numberCards();
     std::string currentSignature() const;
@@ -188,7 +249,19 @@ private:
     QString m_projName;
 
     QPointer<QWidget> m_panelBody;
+    std::vector<std::pair<QPointer<QLabel>, QString>> m_panelLabels;  // as last typeset
     QPointer<QWidget> m_outBody;
+    QVBoxLayout* m_drawn = nullptr;  // the items of the drawing under way
+    struct Shown {
+        QPointer<QWidget> w;
+        QString sig;  // what it shows
+    };
+    std::vector<Shown> m_shown;
+    RedrawCount m_lastRedraw;
+    bool m_drawing = false;
+    bool m_drawAgain = false;
+    // Parsed drawings by SVG text: those of the shown output, and those of the drawing under way.
+    QHash<QString, std::shared_ptr<SvgSlot>> m_svgCache, m_svgUsed;
     QVBoxLayout* m_target = nullptr;   // the current card's layout
     QVBoxLayout* m_outLayout = nullptr;
     std::vector<QFrame*> m_cards;
@@ -196,6 +269,9 @@ private:
     std::map<std::string, QWidget*> m_inputs;
     bool m_building = false;
     QPointer<HelpPopup> m_popup;
+    std::shared_ptr<Running> m_running;     // the heavy run whose answer the screen waits for
+    std::shared_ptr<char> m_alive = std::make_shared<char>();  // answers of runs look here first
+    QPointer<QProgressBar> m_busy;
 };
 
 // The popup of a "?" button: one per window, open for one button at a time.

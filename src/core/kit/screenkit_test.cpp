@@ -1,11 +1,15 @@
 // The screen kit through its proving module: state, status, output, help, cards, symbols and report.
 #include <QApplication>
 #include <QComboBox>
+#include <QProgressBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/kit/demo/demomodule.h"
 #include "core/kit/screenkit.h"
@@ -307,5 +311,164 @@ TEST_F(ScreenKit, ReportLayout) {
     EXPECT_EQ(kit.footerCode(), "Kit Demo 1.0.0");
 }
 
+
+// Guards the partial redraw: after each change only the items whose content changed are built again;
+// the others stay the very widgets on screen.
+TEST_F(ScreenKit, RedrawRebuildsOnlyChangedItems) {
+    Mounted m = mountDemo();
+    KitModule* k = m.kit();
+    k->calc();
+    ASSERT_EQ(k->lastRedraw().built, (QStringList{"kitsummary", "kitcard", "sec-calc"}));
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        QStringList built;
+    };
+    const std::vector<Step> steps = {
+        {"a memo changes nothing shown", [&] { k->setValue("memo", "x"); }, {}},
+        {"a changed input adds the stale warning only", [&] { k->setValue("b", 350); }, {"kitstale"}},
+        {"back to the calculated value: the warning goes, nothing is built", [&] { k->setValue("b", 300); }, {}},
+        {"a changed depth redraws the drawing that shows it", [&] { k->setValue("h", 650); }, {"kitstale", "kitcard"}},
+        {"a new result replaces the figures, the card and the appendix", [&] { k->calc(); },
+         {"kitsummary", "kitcard", "sec-calc"}},
+        {"the same calculation again builds nothing", [&] { k->calc(); }, {}},
+    };
+    for (const Step& s : steps) {
+        QWidget* card = k->outputBody()->findChild<QWidget*>("kitcard");
+        s.act();
+        EXPECT_EQ(k->lastRedraw().built, s.built) << s.what;
+        if (!s.built.contains("kitcard")) EXPECT_EQ(k->outputBody()->findChild<QWidget*>("kitcard"), card) << s.what;
+        EXPECT_EQ(k->outputBody()->findChildren<QWidget*>("kitstale", Qt::FindDirectChildrenOnly).size(),
+                  k->calcStatus().invalid ? 1 : 0)
+            << s.what;
+    }
+    // An unchanged closed appendix stays; opened, it is filled on the spot.
+    QWidget* sec = k->outputBody()->findChild<QWidget*>("sec-calc");
+    ASSERT_TRUE(sec);
+    EXPECT_TRUE(sec->findChildren<QLabel*>().isEmpty()) << "closed: not built";
+    sec->findChild<QToolButton*>("sectoggle")->click();
+    EXPECT_GT(sec->findChildren<QLabel*>().size(), 5);
+}
+
+// A calculation registered heavy that sleeps as long as its input says, and counts the runs that
+// saw themselves superseded.
+std::atomic<int> g_stopsSeen{0};
+
+Calculation slowCalculation(const Json& S, const CalcContext& ctx) {
+    const int ms = S.value("ms", 0);
+    for (int t = 0; t < ms; t += 5) {
+        if (ctx.stopped()) {
+            ++g_stopsSeen;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    Calculation c;
+    c.verdict = Verdict::Ok;
+    c.result = Json{{"x", S.value("x", 0)}};
+    return c;
+}
+
+class SlowModule : public KitModule {
+public:
+    SlowModule(ModuleRoot& root, const ModuleRecord& rec)
+        : KitModule(root, rec, Schema{1, {{"x", FieldKind::Number, 0}, {"ms", FieldKind::Number, 0}}}, "slowcalc.state") {}
+    std::vector<int> drawn;  // the answers that reached the screen
+
+protected:
+    void buildPanel() override {
+        card("A");
+        numberRow("x", "x", "");
+    }
+    EngineAnswer adopt(const Calculation& c) override {
+        m_x = c.result.value("x", -1);
+        return answerOf(c);
+    }
+    void calculated() override { drawn.push_back(m_x); }
+    void drawResult() override { outText(QStringLiteral("x = %1").arg(m_x))->setObjectName("slowx"); }
+    std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit&) override { return {}; }
+
+private:
+    int m_x = -1;
+};
+
+struct Slow {
+    std::unique_ptr<ModuleRoot> root = std::make_unique<ModuleRoot>("slowcalc");
+    std::unique_ptr<ModuleApi> api;
+    SlowModule* k = nullptr;
+    explicit Slow(bool shown) {
+        addCalculation({"slowcalc", slowCalculation, true});
+        root->resize(900, 600);
+        if (shown) root->show();
+        ModuleRecord rec;
+        rec.id = "slowcalc";
+        api = mount<SlowModule>(*root, rec);
+        k = static_cast<SlowModule*>(api.get());
+    }
+    QString shown() const {
+        auto* l = k->outputBody()->findChild<QLabel*>("slowx");
+        return l ? l->text() : QString();
+    }
+};
+
+// Guards the heavy calculation off the screen's thread: a slow run superseded by a faster later one
+// never reaches the screen, even when its answer comes last; the progress line stands only while a
+// run is under way.
+TEST_F(ScreenKit, SlowRunSupersededByFasterOne) {
+    Slow s(true);
+    g_stopsSeen = 0;
+    s.k->store("x", 1);
+    s.k->store("ms", 400);
+    s.k->calc();
+    EXPECT_TRUE(s.k->calculating());
+    EXPECT_FALSE(s.k->hasResult()) << "calc() returns before the answer";
+    auto* busy = s.root->findChild<QProgressBar*>("kitbusy");
+    ASSERT_TRUE(busy);
+    EXPECT_TRUE(busy->isVisibleTo(s.root.get()));
+    s.k->store("x", 2);
+    s.k->store("ms", 0);
+    s.k->calc();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !s.k->calculating(); }, 3000));
+    EXPECT_EQ(s.shown(), "x = 2");
+    // Long enough for the slow run to have answered (it stops early once superseded).
+    QTest::qWait(500);
+    EXPECT_EQ(s.k->drawn, std::vector<int>{2});
+    EXPECT_EQ(s.shown(), "x = 2");
+    EXPECT_EQ(g_stopsSeen.load(), 1) << "the superseded run was told to stop";
+    EXPECT_FALSE(busy->isVisibleTo(s.root.get()));
+    EXPECT_TRUE(s.k->hasResult());
+    EXPECT_FALSE(s.k->calcStatus().invalid);
+}
+
+// Guards the answer of inputs that changed during the run: it is drawn as the stale result it is, and
+// a loaded file's run leaves the project saved.
+TEST_F(ScreenKit, SlowRunAnswerForOlderInputsIsStale) {
+    Slow s(true);
+    s.k->store("x", 3);
+    s.k->store("ms", 60);
+    s.k->calc();
+    s.k->saved = true;  // the host, after reading a file
+    s.k->setValue("x", 4);
+    s.k->finishCalculation();
+    EXPECT_EQ(s.k->drawn, std::vector<int>{3});
+    EXPECT_TRUE(s.k->calcStatus().invalid);
+    EXPECT_TRUE(s.k->outputBody()->findChild<QWidget*>("kitstale"));
+    // setState drops a run under way.
+    s.k->store("ms", 60);
+    s.k->calc();
+    s.k->setState({{"x", 5}});
+    QTest::qWait(150);
+    EXPECT_EQ(s.k->drawn, std::vector<int>{3});
+    EXPECT_FALSE(s.k->calcStatus().done);
+}
+
+// Guards the command line: a screen nobody sees calculates at once.
+TEST_F(ScreenKit, HeavyCalculationOfUnseenScreenIsImmediate) {
+    Slow s(false);
+    s.k->store("x", 7);
+    s.k->calc();
+    EXPECT_FALSE(s.k->calculating());
+    EXPECT_EQ(s.shown(), "x = 7");
+}
 }  // namespace
 }  // namespace kesto::kit

@@ -30,8 +30,10 @@ void WindModule::fromGen() {
 
 void WindModule::saveMgtOptions(const Json& mgt) {
     const bool had = calcStatus().done && !calcStatus().invalid;
-    setValue("mgt", mgt);
-    if (had) KitModule::calc();
+    if (!had) return setValue("mgt", mgt);
+    // Recomputed in one drawing, so the cards the option does not touch stay on screen.
+    store("mgt", mgt);
+    KitModule::calc();
 }
 
 #ifdef KESTO_WIND_EXPORT

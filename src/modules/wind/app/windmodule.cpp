@@ -692,8 +692,7 @@ std::vector<kit::SummaryFigure> WindModule::summary() const {
 void WindModule::drawResult() {
     if (calcStatus().invalid) {
         // A changed input drops the old result: nothing of it stays on screen.
-        for (const char* name : {"kitstale", "kitnotes"})
-            if (auto* w = outputBody()->findChild<QWidget*>(name)) delete w;
+        for (const char* name : {"kitstale", "kitnotes"}) dropDrawn(QString::fromLatin1(name));
         QVBoxLayout* c = outCard(QStringLiteral("입력이 변경되어 이전 해석 결과를 지웠습니다"));
         c->parentWidget()->setObjectName("winddiscard");
         outText(QStringLiteral("해석(F5)을 누르면 결과가 다시 표시됩니다."), c);
