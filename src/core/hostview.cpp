@@ -38,9 +38,6 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
     setObjectName("host");
     setAttribute(Qt::WA_StyledBackground, true);
     setAcceptDrops(true);
-    // The style sheet before any child exists: each widget is then styled once as it is first shown,
-    // instead of being restyled (combo boxes building their popups) when the sheet arrives later.
-    applyTheme(this, storedTheme());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget(this);
@@ -104,6 +101,7 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
     });
     connect(m_home, &HomeScreen::noticeClicked, this, [this] { openExternal(*m_modal, app::kAnnouncementUrl); });
 
+    applyTheme(this, storedTheme());
     setupShortcuts();
     m_suite.setUi(this);
     viewChanged(View::Home);
