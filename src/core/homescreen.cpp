@@ -140,7 +140,6 @@ HomeScreen::HomeScreen(Suite& suite, QWidget* parent) : QWidget(parent), m_suite
     mid->addLayout(nrow);
     mid->addStretch(1);
     m_columns->addWidget(middle, 1);
-    rebuild();
 }
 
 void HomeScreen::rebuild() {

@@ -34,6 +34,7 @@ private:
 class HomeScreen : public QWidget {
     Q_OBJECT
 public:
+    // The cards come with the first rebuild(), once the screen sits in its window and knows its width.
     HomeScreen(Suite& suite, QWidget* parent = nullptr);
     void rebuild();
 

@@ -1,5 +1,6 @@
 #include "core/hostview.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QFileDialog>
@@ -294,6 +295,9 @@ void HostView::toggleTheme() {
     Theme next = property("theme").toString() == "dark" ? Theme::Light : Theme::Dark;
     storeTheme(next);
     applyTheme(this, next);
+    // Open tool windows follow: the palette they share has already changed.
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top != window() && top->property("theme").isValid()) applyTheme(top, next);
 }
 
 void HostView::chooseStateFile() {

@@ -35,6 +35,7 @@
 #include "core/report/model/svgsymbols.h"
 #include "core/report/model/symbols.h"
 #include "core/settingsstore.h"
+#include "core/theme.h"
 #include "core/typeset.h"
 
 namespace kesto::kit {
@@ -124,6 +125,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
+        // Drawings are black on white as in the report; on a dark ground they keep their paper.
+        if (palette().color(QPalette::Window).lightness() < 128) p.fillRect(rect(), Qt::white);
         renderer().render(&p, QRectF(rect()));
     }
 
@@ -219,7 +222,7 @@ void describe(const QWidget* w, QString& out) {
 // Cards are styled by a property, not by their object name: modules rename result cards so that
 // tests and figure export can find them, and the card must keep its frame when they do.
 QString cardStyle() {
-    return QStringLiteral("QFrame[kitcard=\"true\"] { border: 1px solid #d4d4d8; border-radius: 8px; background: palette(base); }");
+    return QStringLiteral("QFrame[kitcard=\"true\"] { border-radius: 8px; }");
 }
 
 QLabel* badge(QWidget* parent) {
@@ -227,7 +230,8 @@ QLabel* badge(QWidget* parent) {
     b->setObjectName("kitbadge");
     b->setAlignment(Qt::AlignCenter);
     b->setFixedSize(20, 20);
-    b->setStyleSheet(QStringLiteral("background:#111;color:#fff;border-radius:10px;font-weight:bold;font-size:11px"));
+    b->setStyleSheet(QStringLiteral("border-radius:10px;font-weight:bold;font-size:11px"));
+    setTone(b, Tone::Badge);
     return b;
 }
 
@@ -681,7 +685,8 @@ QWidget* KitModule::labelled(const std::string& key, const QString& label, const
     if (!sub.isEmpty()) {
         subl = new QLabel(sub, row);
         subl->setObjectName("rowsub");
-        subl->setStyleSheet(QStringLiteral("color:#71717a;font-size:11px"));
+        subl->setStyleSheet(QStringLiteral("font-size:11px"));
+        setTone(subl, Tone::Sub);
     }
     QLabel* unitl = unit.isEmpty() ? nullptr : new QLabel(unit, row);
     if (unitl) unitl->setObjectName("rowunit");
@@ -834,7 +839,7 @@ QWidget* KitModule::segmentedRow(const std::string& key, const QString& label, b
         auto* b = new QPushButton(q(o.label), box);
         b->setCheckable(true);
         b->setChecked(sameOption(o.value, m_S.value(key, Json())));
-        b->setStyleSheet(QStringLiteral("QPushButton:checked{background:#111;color:#fff}"));
+        setTone(b, Tone::Segment);
         group->addButton(b, i++);
         h->addWidget(b);
     }
@@ -865,7 +870,7 @@ QWidget* KitModule::checkRow(const std::string& key, const QString& label) {
     h->insertWidget(0, c);
     auto dim = [r, c] {
         if (auto* l = r->findChild<QLabel*>("rowlabel"))
-            l->setStyleSheet(c->isChecked() ? QString() : QStringLiteral("color:#a1a1aa"));
+            setTone(l, c->isChecked() ? Tone::None : Tone::Faint);
     };
     dim();
     QObject::connect(c, &QCheckBox::toggled, c, [this, key, dim](bool v) {
@@ -1030,8 +1035,8 @@ QWidget* KitModule::section(const std::string& key, const QString& title, bool d
 QWidget* KitModule::failureBox(const QString& title, const QStringList& lines, bool soft) {
     auto* f = new QFrame(m_outBody);
     f->setObjectName(soft ? "kitstale" : "kitfail");
-    f->setStyleSheet(soft ? QStringLiteral("QFrame{background:#fef3c7;border:1px solid #f59e0b;border-radius:6px}")
-                          : QStringLiteral("QFrame{background:#fee2e2;border:1px solid #dc2626;border-radius:6px}"));
+    f->setStyleSheet(QStringLiteral("QFrame{border-radius:6px}"));
+    setTone(f, soft ? Tone::StaleBox : Tone::FailBox);
     auto* v = new QVBoxLayout(f);
     auto* t = new QLabel(title, f);
     t->setWordWrap(true);
@@ -1198,7 +1203,7 @@ void KitModule::drawOutput() {
         c->parentWidget()->setObjectName("kitpreview");
         const QString svg = previewSvg();
         if (!svg.isEmpty()) outFigure(svg, c);
-        if (!previewHint().isEmpty()) outText(previewHint(), c)->setStyleSheet(QStringLiteral("color:#52525b"));
+        if (!previewHint().isEmpty()) setTone(outText(previewHint(), c), Tone::Note);
         return;
     }
     if (m_R.status == Status::Input) {
@@ -1214,11 +1219,13 @@ void KitModule::drawOutput() {
         auto* h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         auto* t = new QLabel(QStringLiteral("주의"), line);
-        t->setStyleSheet(QStringLiteral("font-weight:bold;color:#b45309"));
+        t->setStyleSheet(QStringLiteral("font-weight:bold"));
+        setTone(t, Tone::Warn);
         h->addWidget(t);
         for (const auto& n : m_R.notes) {
             auto* chip = new QLabel(q(n.message), line);
-            chip->setStyleSheet(QStringLiteral("background:#fef3c7;border-radius:9px;padding:2px 8px"));
+            chip->setStyleSheet(QStringLiteral("border-radius:9px;padding:2px 8px"));
+            setTone(chip, Tone::Chip);
             h->addWidget(chip);
         }
         h->addStretch(1);
@@ -1233,15 +1240,17 @@ void KitModule::drawOutput() {
         for (const SummaryFigure& f : figs) {
             auto* c = new QFrame(strip);
             c->setObjectName(f.fail ? "kitfigfail" : "kitfig");
-            c->setStyleSheet(f.fail ? QStringLiteral("QFrame{border:2px solid #dc2626;border-radius:8px;background:#fef2f2}")
-                                    : QStringLiteral("QFrame{border:1px solid #d4d4d8;border-radius:8px}"));
+            c->setStyleSheet(QStringLiteral("QFrame{border-radius:8px}"));
+            setTone(c, f.fail ? Tone::FigureFail : Tone::Figure);
             auto* v = new QVBoxLayout(c);
             auto* t = new QLabel(f.title, c);
-            t->setStyleSheet(QStringLiteral("border:none;color:#52525b;font-size:11px"));
+            t->setStyleSheet(QStringLiteral("border:none;font-size:11px"));
+            setTone(t, Tone::Note);
             auto* val = new QLabel(f.value, c);
             val->setStyleSheet(QStringLiteral("border:none;font-size:20px;font-weight:bold"));
             auto* sub = new QLabel(f.sub, c);
-            sub->setStyleSheet(QStringLiteral("border:none;color:#71717a;font-size:11px"));
+            sub->setStyleSheet(QStringLiteral("border:none;font-size:11px"));
+            setTone(sub, Tone::Sub);
             v->addWidget(t);
             v->addWidget(val);
             v->addWidget(sub);

@@ -19,6 +19,7 @@
 #include "core/dialogs.h"
 #include "core/kit/screenkit.h"
 #include "core/moduleroot.h"
+#include "core/theme.h"
 #include "modules/frost/figures/frostfigures.h"
 #include "modules/frost/app/frosttablestore.h"
 #include "modules/frost/engine/frostcalc.h"
@@ -81,7 +82,8 @@ public:
         v->addWidget(m_view);
         m_warn = new QLabel(this);
         m_warn->setObjectName("frostmapwarn");
-        m_warn->setStyleSheet(QStringLiteral("color:#b91c1c;font-weight:bold"));
+        m_warn->setStyleSheet(QStringLiteral("font-weight:bold"));
+        setTone(m_warn, Tone::Danger);
         v->addWidget(m_warn);
     }
     void clickAt(double lat, double lon) {
@@ -289,14 +291,14 @@ protected:
             auto val = [](double v, int d) { return std::isfinite(v) ? q(FrostEngine::pyFixed(v, d)) : QStringLiteral("없음"); };
             auto* info = new QLabel(s ? QStringLiteral("F0 %1 ℃·일 · tf %2 일").arg(val(s->F0, 1), val(s->tf, 1)) : QString());
             info->setObjectName("frost-stationline");
-            info->setStyleSheet(QStringLiteral("color:#52525b"));
+            setTone(info, Tone::Note);
             into->addWidget(info);
         } else {
             pairs(numberRow("lat", QStringLiteral("위도"), QStringLiteral("°N"), {0.0001}),
                   numberRow("lon", QStringLiteral("경도"), QStringLiteral("°E"), {0.0001}));
             auto* near = new QLabel;
             near->setObjectName("frost-nearest");
-            near->setStyleSheet(QStringLiteral("color:#52525b"));
+            setTone(near, Tone::Note);
             into->addWidget(near);
             auto refresh = [this, near] {
                 auto la = numberOf(S().value("lat", Json())), lo = numberOf(S().value("lon", Json()));
@@ -318,7 +320,7 @@ protected:
                   {1, {}, {}, QStringLiteral("계획 G.L. · 해발 절대표고 · 최고점")});
         auto* derived = new QLabel;
         derived->setObjectName("frost-elevline");
-        derived->setStyleSheet(QStringLiteral("color:#52525b"));
+        setTone(derived, Tone::Note);
         cards().back()->layout()->addWidget(derived);
         auto refreshElev = [this, derived] {
             double ref = kGridElev;
@@ -338,7 +340,8 @@ protected:
         auto* tables = new QLabel((describeTables(m_engine.tables()) + m_tableProblems).join(QStringLiteral("\n")));
         tables->setObjectName("frost-tables");
         tables->setWordWrap(true);
-        tables->setStyleSheet(QStringLiteral("color:#52525b;font-size:11px"));
+        tables->setStyleSheet(QStringLiteral("font-size:11px"));
+        setTone(tables, Tone::Note);
         cards().back()->layout()->addWidget(tables);
         auto* imp = new QPushButton(QStringLiteral("동결지수표 불러오기"));
         imp->setObjectName("frost-import");
@@ -410,7 +413,7 @@ protected:
             const QString g = guidance(&title);
             QVBoxLayout* c = outCard(q(r.status) + QStringLiteral(" · ") + title);
             outText(plain(r.msg), c)->setObjectName("frost-msg");
-            outText(g, c)->setStyleSheet(QStringLiteral("color:#52525b"));
+            setTone(outText(g, c), Tone::Note);
         }
         if (r.advice) outText(plain(*r.advice))->setObjectName("frost-advice");
         QVBoxLayout* figs = outCard(QStringLiteral("표고 · 위치"));

@@ -14,6 +14,7 @@
 
 #include "base/numfmt.h"
 #include "core/moduleroot.h"
+#include "core/theme.h"
 #include "modules/wind/app/windmodule.h"
 
 namespace kesto::wind {
@@ -40,7 +41,8 @@ QString numText(const Json& v) { return v.is_number() ? QString::number(v.get<do
 QLabel* muted(const QString& text) {
     auto* l = new QLabel(text);
     l->setWordWrap(true);
-    l->setStyleSheet(QStringLiteral("color:#71717a;font-size:11px"));
+    l->setStyleSheet(QStringLiteral("font-size:11px"));
+    setTone(l, Tone::Sub);
     return l;
 }
 
@@ -108,7 +110,7 @@ QWidget* recordChoice(const QString& name, const std::vector<std::pair<std::stri
         auto* b = new QPushButton(opts[i].second, box);
         b->setCheckable(true);
         b->setChecked(opts[i].first == current);
-        b->setStyleSheet(QStringLiteral("QPushButton:checked{background:#111;color:#fff}"));
+        setTone(b, Tone::Segment);
         group->addButton(b, static_cast<int>(i));
         h->addWidget(b);
     }
@@ -125,7 +127,8 @@ void WindModule::memberBlock(QVBoxLayout* lay, const std::string& kind, const Pr
     const Json m = openM.is_object() ? openM.value(kind, Json::object()) : Json::object();
     auto* box = new QFrame;
     box->setObjectName(qs("member-" + kind));
-    box->setStyleSheet(QStringLiteral("QFrame#member-%1{border:1px solid #e4e4e7;border-radius:6px}").arg(qs(kind)));
+    box->setStyleSheet(QStringLiteral("QFrame#member-%1{border-radius:6px}").arg(qs(kind)));
+    setTone(box, Tone::Outline);
     auto* v = new QVBoxLayout(box);
     v->setContentsMargins(8, 6, 8, 6);
     // A free roof's columns are always checked; the other kinds can be left out.

@@ -24,6 +24,7 @@
 #include "core/dialogs.h"
 #include "core/moduleroot.h"
 #include "core/settingsstore.h"
+#include "core/theme.h"
 #include "core/suite.h"
 #include "data/windregions.h"
 #include "modules/wind/figures/freefigures.h"
@@ -262,7 +263,7 @@ void WindModule::drawDynamicCard() {
     auto* line = new QLabel(q(p.nd.line));
     line->setObjectName("ndline");
     line->setWordWrap(true);
-    line->setStyleSheet(QStringLiteral("color:#52525b"));
+    setTone(line, Tone::Note);
     lay->addWidget(line);
     if (p.nd.folded) {
         auto* verdict = new QLabel(QStringLiteral("강체"));
@@ -335,7 +336,7 @@ void WindModule::drawDynamicCard() {
     auto* r0 = new QLabel(q(p.nr0.line + (p.nr0.dLimLine.empty() ? std::string() : " · " + p.nr0.dLimLine)));
     r0->setObjectName("nr0line");
     r0->setWordWrap(true);
-    r0->setStyleSheet(QStringLiteral("color:#52525b"));
+    setTone(r0, Tone::Note);
     lay->addWidget(r0);
     if (p.nr0.showZeta) {
         numberRow("zetaR", QStringLiteral("지붕 감쇠비 ζR"), {}, {0.001, std::nullopt, std::nullopt,
@@ -401,7 +402,8 @@ void WindModule::buildInputs() {
     if (const Rough* rg = WindEngine::rough(p.in.R)) {
         auto* hint = new QLabel(q(rg->hint));
         hint->setObjectName("roughhint");
-        hint->setStyleSheet(QStringLiteral("color:#71717a;font-size:11px"));
+        hint->setStyleSheet(QStringLiteral("font-size:11px"));
+        setTone(hint, Tone::Sub);
         cards().back()->layout()->addWidget(hint);
     }
     choiceRow("IwGrade", QStringLiteral("중요도"));
@@ -497,7 +499,7 @@ void WindModule::buildInputs() {
         auto* hint = new QLabel(QStringLiteral("WD = kz·qH·GD·CD·A (KDS 41 12 00 식 5.2-3). 부재별 선하중 kN/m → Beam Load."));
         hint->setObjectName("memberhint");
         hint->setWordWrap(true);
-        hint->setStyleSheet(QStringLiteral("color:#52525b"));
+        setTone(hint, Tone::Note);
         cards().back()->layout()->addWidget(hint);
         drawMemberCard(p);
     }
@@ -508,9 +510,9 @@ void WindModule::buildInputs() {
               numberRow("b", QStringLiteral("하중분담폭 b (골조 간격)"), QStringLiteral("m"), {0.5, 0, std::nullopt, {}}));
         if (!(num("bSet") > 0))
             if (auto* e = qobject_cast<QLineEdit*>(input("b"))) {
-                e->setStyleSheet(QStringLiteral("color:#a1a1aa"));
+                setTone(e, Tone::Faint);
                 QObject::connect(e, &QLineEdit::textEdited, e, [this, e](const QString&) {
-                    e->setStyleSheet(QString());
+                    setTone(e, Tone::None);
                     setValue("bSet", 1);
                 });
             }
@@ -526,7 +528,7 @@ void WindModule::buildInputs() {
         if (!over.isEmpty() && std::isfinite(lim.lMax)) {
             auto* l = new QLabel(QStringLiteral("상한 초과: ") + over.join(QStringLiteral(", ")));
             l->setObjectName("girderlimit");
-            l->setStyleSheet(QStringLiteral("color:#b91c1c"));
+            setTone(l, Tone::Danger);
             l->setWordWrap(true);
             cards().back()->layout()->addWidget(l);
         }
@@ -704,7 +706,8 @@ void WindModule::drawResult() {
     if (!p.kztStale.empty()) {
         QVBoxLayout* c = outCard(QStringLiteral("지형계수 Kzt 재산정 필요"));
         c->parentWidget()->setObjectName("kztstale");
-        c->parentWidget()->setStyleSheet(QStringLiteral("QFrame#kztstale{background:#fef3c7;border:1px solid #f59e0b;border-radius:8px}"));
+        c->parentWidget()->setStyleSheet(QStringLiteral("QFrame#kztstale{border-radius:8px}"));
+        setTone(c->parentWidget(), Tone::StaleBox);
         outText(q(p.kztStale), c);
     }
     if (r.free) {
@@ -719,10 +722,10 @@ void WindModule::drawResult() {
         QVBoxLayout* c = outCard(QStringLiteral("이 형상은 본 모듈의 등가정적 산정 범위를 벗어납니다"));
         c->parentWidget()->setObjectName("specialbanner");
         for (const auto& l : r.special.lines) outText(q(l), c);
-        outText(QStringLiteral("특별풍하중이란? 세장한 건축물은 바람 직각방향 진동과 비틀림 진동이 커서 등가정적 풍하중으로는 "
+        setTone(outText(QStringLiteral("특별풍하중이란? 세장한 건축물은 바람 직각방향 진동과 비틀림 진동이 커서 등가정적 풍하중으로는 "
                                "안전측 산정을 보장할 수 없습니다. 풍동실험 또는 KDS 41 12 00 5.9~5.11로 별도 산정하십시오."),
-                c)
-            ->setStyleSheet(QStringLiteral("color:#52525b"));
+                c),
+                Tone::Note);
     }
     {
         QVBoxLayout* c = outCard(QStringLiteral("건물 개요도"));
@@ -738,8 +741,8 @@ void WindModule::drawLoadCaseCard() {
     const LoadMatrix& env = m_run.cases.env;
     QVBoxLayout* c = outCard(QStringLiteral("면별 풍하중"));
     c->parentWidget()->setObjectName("facecases");
-    outText(QStringLiteral("각 면 = 두 내압 조건 중 불리값 · 측벽은 풍직각 하중(γ·WD) 포함 · 그림 클릭 시 확대"), c)
-        ->setStyleSheet(QStringLiteral("color:#52525b"));
+    setTone(outText(QStringLiteral("각 면 = 두 내압 조건 중 불리값 · 측벽은 풍직각 하중(γ·WD) 포함 · 그림 클릭 시 확대"), c),
+            Tone::Note);
     QHBoxLayout* pair = nullptr;
     for (std::size_t i = 0; i < env.cases.size(); ++i) {
         if (i % 2 == 0) {
@@ -790,10 +793,10 @@ void WindModule::drawLoadCaseCard() {
     std::vector<QStringList> sr{{QStringLiteral("케이스"), QStringLiteral("ΣFx (kN)"), QStringLiteral("ΣFy (kN)"), QStringLiteral("ΣFz (kN)")}};
     for (const auto& b : m_run.cases.shear) sr.push_back({q(b.name), q(fmt(b.Fx, 1)), q(fmt(b.Fy, 1)), q(fmt(b.Fz, 1))});
     outTable(sr, s);
-    outText(QStringLiteral("풍하중이 해석모델에 제대로 반영되었는지 확인용: 반력 합(Summation of Reaction Forces)과 대조. "
+    setTone(outText(QStringLiteral("풍하중이 해석모델에 제대로 반영되었는지 확인용: 반력 합(Summation of Reaction Forces)과 대조. "
                            "최대값 기준이라 단일 상태 반력과는 차이가 날 수 있음."),
-            s)
-        ->setStyleSheet(QStringLiteral("color:#52525b"));
+            s),
+            Tone::Note);
 }
 
 void WindModule::drawDirectionTable() {
@@ -928,8 +931,8 @@ void WindModule::drawDetails() {
     });
     lazySection("sum", QStringLiteral("해석모델 입력용 면별 하중 요약"), [&](QVBoxLayout* l) {
         const LoadMatrix& env = m_run.cases.env;
-        outText(QStringLiteral("벽 = 전체좌표 · 지붕 = 지붕면 법선(상향 +) · %1케이스").arg(env.cases.size()), l)
-            ->setStyleSheet(QStringLiteral("color:#52525b"));
+        setTone(outText(QStringLiteral("벽 = 전체좌표 · 지붕 = 지붕면 법선(상향 +) · %1케이스").arg(env.cases.size()), l),
+                Tone::Note);
         std::vector<QStringList> rows;
         QStringList head{QStringLiteral("면")};
         for (const auto& lc : env.cases) head << q(lc.name);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "base/numfmt.h"
+#include "core/theme.h"
 #include "modules/wind/app/windmodule.h"
 #include "modules/wind/figures/freefigures.h"
 
@@ -35,11 +36,11 @@ void WindModule::drawFreeResult() {
     }
     QVBoxLayout* c = outCard(freeTitle(f.freeShape));
     c->parentWidget()->setObjectName("freepressure");
-    outText(QStringLiteral("%1 · θ %2° · qH %3 N/m² · Gpe %4 (β=0°/180°) / %5 (β=90°) · + 하향(지붕을 누름) / − 상향")
+    setTone(outText(QStringLiteral("%1 · θ %2° · qH %3 N/m² · Gpe %4 (β=0°/180°) / %5 (β=90°) · + 하향(지붕을 누름) / − 상향")
                 .arg(f.flow == "obs" ? QStringLiteral("장애흐름") : QStringLiteral("개방흐름"), qs(fmt(r.theta, 2)), qs(fmt(r.qH, 1)),
                      qs(fmt(f.GpeX.Gpe, 3)), qs(fmt(f.GpeY.Gpe, 3))),
-            c)
-        ->setStyleSheet(QStringLiteral("color:#52525b"));
+            c),
+            Tone::Note);
     std::vector<int> betas{0};
     if (f.freeShape == "mono") betas.push_back(180);
     betas.push_back(90);
@@ -92,10 +93,10 @@ void WindModule::drawFreeResult() {
                                  QStringLiteral("ΣF%1 (kN)").arg(QChar(sh.p)), QStringLiteral("ΣFz 상향 (kN)")}};
     for (const auto& row : sh.rows) sr.push_back({qs(row.name), qs(fmt(row.Fs, 1)), qs(fmt(row.Fp, 1)), qs(fmt(row.Fz, 1))});
     outTable(sr, s);
-    outText(sh.withMembers ? QStringLiteral("지붕 순압력의 수평·연직 성분 + 지지 부재 합계(풍방향, β=180°는 음) · 계산서 미포함")
+    setTone(outText(sh.withMembers ? QStringLiteral("지붕 순압력의 수평·연직 성분 + 지지 부재 합계(풍방향, β=180°는 음) · 계산서 미포함")
                            : QStringLiteral("지붕 순압력의 수평·연직 성분 · 계산서 미포함"),
-            s)
-        ->setStyleSheet(QStringLiteral("color:#52525b"));
+            s),
+            Tone::Note);
 }
 
 void WindModule::drawMemberResult(bool figures) {
@@ -105,10 +106,10 @@ void WindModule::drawMemberResult(bool figures) {
     QVBoxLayout* c = outCard(m_run.prep.mode == "free" ? QStringLiteral("지지 부재 풍하중 WD = kz·qH·GD·CD·A")
                                                        : QStringLiteral("개방 구조물 부재 풍하중 WD = kz·qH·GD·CD·A"));
     c->parentWidget()->setObjectName("membercard");
-    outText(QStringLiteral("GD X %1 (풍직각 폭 %2 m) · GD Y %3 (풍직각 폭 %4 m) · qH %5 N/m²")
+    setTone(outText(QStringLiteral("GD X %1 (풍직각 폭 %2 m) · GD Y %3 (풍직각 폭 %4 m) · qH %5 N/m²")
                 .arg(qs(fmt(m.GDX, 3)), qs(fmt(m.BwX, 2)), qs(fmt(m.GDY, 3)), qs(fmt(m.BwY, 2)), qs(fmt(r.qH, 1))),
-            c)
-        ->setStyleSheet(QStringLiteral("color:#52525b"));
+            c),
+            Tone::Note);
     if (figures && layout) {
         auto* pair = new QHBoxLayout;
         c->addLayout(pair);
@@ -162,7 +163,7 @@ void WindModule::drawOpenResult() {
         QVBoxLayout* c = outCard(QStringLiteral("개방 구조물 개요도"));
         c->parentWidget()->setObjectName("frameoverview");
         outFigure(qs(frameOverviewSvg(*layout)), c);
-        outText(qs(layout->colSummary), c)->setStyleSheet(QStringLiteral("color:#52525b"));
+        setTone(outText(qs(layout->colSummary), c), Tone::Note);
     }
     if (!r.members) return;
     drawMemberResult(true);
@@ -175,7 +176,7 @@ void WindModule::drawOpenResult() {
         rows.push_back({qs(row.name), QString::number(row.n), qs(fmt(row.Lx, 2)), qs(fmt(row.Ly, 2)), qs(fmt(row.Fx, 2)), qs(fmt(row.Fy, 2))});
     rows.push_back({QStringLiteral("합계"), QString(), QString(), QString(), qs(fmt(m.Fx, 2)), qs(fmt(m.Fy, 2))});
     outTable(rows, s);
-    outText(QStringLiteral("해석모델 반력 합과 대조용 · 계산서 미포함"), s)->setStyleSheet(QStringLiteral("color:#52525b"));
+    setTone(outText(QStringLiteral("해석모델 반력 합과 대조용 · 계산서 미포함"), s), Tone::Note);
 }
 
 }  // namespace kesto::wind
