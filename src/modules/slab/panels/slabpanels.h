@@ -195,6 +195,12 @@ struct PanelOverride {
 };
 using Overrides = std::map<std::string, PanelOverride>;
 
+// An extra panel kept in the saved inputs: its node ids and their plan coordinates (m) when added.
+struct ExtraPanel {
+    std::vector<NodeId> ids;
+    std::vector<std::array<double, 3>> xyz;  // m
+};
+
 enum class SpanMode { clear, center };
 
 struct FloorOptions {
@@ -208,6 +214,7 @@ struct FloorOptions {
     Overrides ov;
     std::map<std::string, bool> sideOv;
     SpanMode spanMode = SpanMode::clear;
+    std::vector<ExtraPanel> extra;  // this storey's extra panels, designed after the faces
 };
 
 // A panel as designed. The inputs handed to the design engine are kept beside their results so that
@@ -236,6 +243,8 @@ struct Panel {
     bool irregular = false;  // not four-sided: designed on the enclosing rectangle, Case 1
     bool excluded = false;   // non-slab region ("설계 제외 영역")
     bool needsInput = false;  // outside every load area and no loads given
+    bool skipped = false;    // "skip" override: an opening, not designed
+    bool caseForced = false;  // designed with the "case" override instead of its edges
     bool designed = false;   // a design was run (ok or not)
 
     std::optional<TwoWayInput> twoIn;
@@ -256,14 +265,9 @@ struct FloorRun {
     int nFaces = 0, nAreas = 0, nNodes = 0;
     std::vector<std::string> notes;  // storey-level notes (bad input, malformed plan)
     std::string error;               // the storey could not be designed (Korean); panels empty
+    Overrides ov;  // the overrides given, with those of renumbered panels moved to their new keys
 
     Json toJson() const;
-};
-
-// An extra panel kept in the saved inputs: its node ids and their plan coordinates (m) when added.
-struct ExtraPanel {
-    std::vector<NodeId> ids;
-    std::vector<std::array<double, 3>> xyz;  // m
 };
 
 struct ExtraFound {
@@ -271,11 +275,20 @@ struct ExtraFound {
     bool moved = false;       // node numbers changed and the nodes were found by position
 };
 
+// An extra panel set up in its own plane.
 struct AreaInput {
     std::vector<NodeId> ids;
     std::vector<std::string> notes;
-    std::optional<SideSpans> spans;  // four-sided only
-    std::vector<double> widths;      // per side, m
+    std::vector<P3> xyz;  // m
+    double area = 0;      // true area, m²
+    Pt c;                 // plan centroid (mean of the vertices)
+    std::vector<Side> sides;        // four-sided only
+    std::vector<double> widths;     // per side, m (widest beam with both nodes on the side)
+    std::vector<bool> beamOn;       // per side
+    std::optional<PanelSpan> span;  // four-sided only
+    std::optional<Cont> cont;
+    std::vector<bool> contFlags;  // per side: another area shares two of its nodes
+    std::array<int, 2> longPair{0, 2};
     double DL = 0, LL = 0;
     bool loaded = false;
     std::string type;
