@@ -146,8 +146,7 @@ TEST(SlabPanels, BeamInThreeElementsSupportsTheWholeEdge) {
 TEST(SlabPanels, AreaCrossedByFiveBeamsIsSixPanels) {
     Model m;
     // 9.6 × 20.4 m, beams across at every 3.4 m.
-    long long id = 1;
-    for (int k = 0; k <= 6; ++k) m.node(id++, 0, 3.4 * k).node(id++, 9.6, 3.4 * k);
+    for (int k = 0; k <= 6; ++k) m.node(2 * k + 1, 0, 3.4 * k).node(2 * k + 2, 9.6, 3.4 * k);
     for (int k = 0; k < 6; ++k) m.beam(2 * k + 1, 2 * k + 3).beam(2 * k + 2, 2 * k + 4);
     for (int k = 0; k <= 6; ++k) m.beam(2 * k + 1, 2 * k + 2);
     m.type("OFFICE", 6, 3).area("OFFICE", {1, 2, 14, 13});
