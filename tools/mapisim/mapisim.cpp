@@ -42,7 +42,7 @@ const std::map<std::string, std::vector<Dim>>& unitSchema() {
         {"NODE", {{{"X"}, 0, 1}, {{"Y"}, 0, 1}, {{"Z"}, 0, 1}}},
         {"STOR", {{{"STORY_LEVEL"}, 0, 1}, {{"HEIGHT"}, 0, 1}}},
         {"SECT", {{{"SECT_BEFORE", "SECT_I", "vSIZE", "*"}, 0, 1}, {{"SECT_BEFORE", "OFFSET_PT", "*"}, 0, 1}}},
-        {"THIK", {{{"STANDARD", "IN_TH"}, 0, 1}, {{"STANDARD", "OUT_TH"}, 0, 1}}},
+        {"THIK", {{{"T_IN"}, 0, 1}, {{"STANDARD", "IN_TH"}, 0, 1}, {{"STANDARD", "OUT_TH"}, 0, 1}}},
         {"MATL", {{{"PARAM", "*", "ELAST"}, 1, -2}, {{"PARAM", "*", "DEN"}, 1, -3}}},
         {"FBLD", {{{"ITEM", "*", "FLOOR_LOAD"}, 1, -2}}},
         {"CNLD",
