@@ -188,6 +188,31 @@ double gridCell(const std::vector<Pt>& pts) {
     return std::max(span / n, 0.05);
 }
 
+// The mean of the vertices of an L-shaped or otherwise concave panel can lie outside it; its load
+// area is then looked up at a point that is inside: the middle of the widest run of a horizontal line
+// through the panel.
+Pt insidePoint(const Face& f) {
+    if (inPolygon(f.c, f.pts)) return f.c;
+    double y0 = f.pts[0].y, y1 = y0;
+    for (const Pt& p : f.pts) y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    Pt best = f.c;
+    double bestW = -1;
+    for (double frac : {0.5, 0.25, 0.75, 0.125, 0.375, 0.625, 0.875}) {
+        const double y = y0 + (y1 - y0) * frac;
+        std::vector<double> xs;
+        for (size_t i = 0, j = f.pts.size() - 1; i < f.pts.size(); j = i++) {
+            const Pt& a = f.pts[i];
+            const Pt& b = f.pts[j];
+            if ((a.y > y) != (b.y > y)) xs.push_back(a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y));
+        }
+        std::sort(xs.begin(), xs.end());
+        for (size_t k = 0; k + 1 < xs.size(); k += 2)
+            if (xs[k + 1] - xs[k] > bestW) bestW = xs[k + 1] - xs[k], best = {(xs[k] + xs[k + 1]) / 2, y};
+        if (bestW > 0) break;
+    }
+    return best;
+}
+
 struct PairHash {
     size_t operator()(const std::pair<NodeId, NodeId>& p) const {
         return std::hash<long long>()(p.first * 1000003LL) ^ std::hash<long long>()(p.second);
@@ -528,13 +553,14 @@ Graph SlabPanels::build(const Floor& floor) {
         const double L2 = ab.x * ab.x + ab.y * ab.y;
         std::vector<std::pair<double, NodeId>> cuts;
         std::unordered_set<int> seen;
-        vgrid.visit(std::min(pa.x, pb.x) - TOL, std::min(pa.y, pb.y) - TOL, std::max(pa.x, pb.x) + TOL,
-                    std::max(pa.y, pb.y) + TOL, [&](int k) {
+        // A node within the merge distance of a segment lies on it, as it would be one with a node there.
+        vgrid.visit(std::min(pa.x, pb.x) - MERGE, std::min(pa.y, pb.y) - MERGE, std::max(pa.x, pb.x) + MERGE,
+                    std::max(pa.y, pb.y) + MERGE, [&](int k) {
                         if (!seen.insert(k).second) return;
                         const Pt p = vpt[k];
                         const double t = ((p.x - pa.x) * ab.x + (p.y - pa.y) * ab.y) / L2;
                         if (t < -1e-9 || t > 1 + 1e-9) return;
-                        if (dist(p, {pa.x + t * ab.x, pa.y + t * ab.y}) >= TOL) return;
+                        if (dist(p, {pa.x + t * ab.x, pa.y + t * ab.y}) >= MERGE) return;
                         cuts.push_back({t, vid[k]});
                     });
         std::sort(cuts.begin(), cuts.end());
@@ -563,8 +589,8 @@ Graph SlabPanels::build(const Floor& floor) {
             const double d3 = cross(sub(q.b, q.a), sub(p.a, q.a)), d4 = cross(sub(q.b, q.a), sub(p.b, q.a));
             const double lp = dist(p.a, p.b), lq = dist(q.a, q.b);
             // Distances from the other line beyond the tolerance on both sides.
-            return ((d1 > TOL * lp && d2 < -TOL * lp) || (d1 < -TOL * lp && d2 > TOL * lp)) &&
-                   ((d3 > TOL * lq && d4 < -TOL * lq) || (d3 < -TOL * lq && d4 > TOL * lq));
+            return ((d1 > MERGE * lp && d2 < -MERGE * lp) || (d1 < -MERGE * lp && d2 > MERGE * lp)) &&
+                   ((d3 > MERGE * lq && d4 < -MERGE * lq) || (d3 < -MERGE * lq && d4 > MERGE * lq));
         };
         for (size_t i = 0; i < lines.size() && crossings < 1000000; ++i) {
             std::unordered_set<int> seen;
@@ -690,8 +716,9 @@ Graph SlabPanels::build(const Floor& floor) {
     for (Face& f : g.faces) {
         int first = -1, hits = 0;
         std::unordered_set<int> seen;
-        agrid.visit(f.c.x, f.c.y, f.c.x, f.c.y, [&](int k) {
-            if (!seen.insert(k).second || !inPolygon(f.c, polys[k])) return;
+        const Pt q = insidePoint(f);
+        agrid.visit(q.x, q.y, q.x, q.y, [&](int k) {
+            if (!seen.insert(k).second || !inPolygon(q, polys[k])) return;
             ++hits;
             if (first < 0 || k < first) first = k;
         });

@@ -113,7 +113,8 @@ struct Face {
     std::vector<NodeId> ids;  // counter-clockwise, starting at the lowest-then-leftmost vertex
     double area = 0;
     Pt c;             // mean of the vertices
-    int region = -1;  // index into Floor::areas of the area containing c, or -1
+    int region = -1;  // index into Floor::areas of the area containing c (or, when c falls outside a
+                      // concave face, a point inside it), or -1
     std::vector<Pt> pts;
     std::vector<FaceEdge> edges;  // edge i runs ids[i] → ids[i+1]
 };
@@ -163,8 +164,9 @@ struct PanelInput {
 
 class SlabPanels {
 public:
-    static constexpr double TOL = 1e-4;        // m: on-segment distance, least face area
-    static constexpr double MERGE = 1e-3;      // m: nodes this close are one vertex
+    static constexpr double TOL = 1e-4;        // m: shortest segment, least face area (m²)
+    static constexpr double MERGE = 1e-3;      // m: nodes this close are one vertex, and lie on a
+                                               // segment this close to them
     static constexpr double TIE = 1e-3;        // m: side lengths this close tie
     static constexpr int MAX_WALK = 10000;     // steps of one face walk
 
