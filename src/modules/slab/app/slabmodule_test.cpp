@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTableWidget>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -153,6 +155,65 @@ TEST_F(SlabScreenTest, AutomaticClassificationAssignsEveryDesignedPanel) {
     m.root->dialogs().closeModal();
 }
 
+struct Proc {
+    int code = -1;
+    Json out;
+    std::string err;
+};
+Proc kesto(const QStringList& args, const QString& home) {
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home);
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_DATA_HOME", home + "/data");
+    env.insert("KESTO_DOWNLOAD_DIR", home + "/downloads");
+    p.setProcessEnvironment(env);
+    p.start(QString::fromStdString(testpaths::kesto()), args);
+    if (!p.waitForFinished(120000)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    const std::string out = p.readAllStandardOutput().toStdString();
+    return {p.exitCode(), Json::parse(out, nullptr, false), p.readAllStandardError().toStdString()};
+}
+
+// The example designs the example building from the command line: the model beside the state
+// file, the same building saved in kN·mm through --model, and a model file that is not there.
+TEST_F(SlabScreenTest, ExampleFromTheCommandLine) {
+    QTemporaryDir home;
+    const QString example = QString::fromStdString(testpaths::source("examples/slab-building.json"));
+    const Proc a = kesto({"calc", example}, home.path());
+    ASSERT_EQ(a.code, 0) << a.err;
+    EXPECT_EQ(a.out["module"], "slab");
+    EXPECT_EQ(a.out["status"], "ok");
+    const Json& r = a.out["result"];
+    EXPECT_EQ(r["story"], "2F");
+    EXPECT_GT(r["designed"].get<int>(), 5);
+    EXPECT_EQ(r["failed"], 0);
+    EXPECT_EQ(r["unset"], 0);
+    EXPECT_EQ(r["needInput"], 0);
+
+    const Proc mm = kesto({"calc", example, "--model",
+                           QString::fromStdString(testpaths::source("src/modules/slab/panels/testdata/slab-building-mm.mgt"))},
+                          home.path());
+    ASSERT_EQ(mm.code, 0) << mm.err;
+    // The same building in other units gives the same panels, classes and ratios.
+    ASSERT_EQ(mm.out["result"]["panelList"].size(), r["panelList"].size());
+    for (size_t i = 0; i < r["panelList"].size(); ++i) {
+        const Json& p = r["panelList"][i];
+        const Json& q = mm.out["result"]["panelList"][i];
+        EXPECT_EQ(p["key"], q["key"]);
+        EXPECT_EQ(p["set"], q["set"]);
+        if (p["ratio"].is_number()) EXPECT_NEAR(p["ratio"].get<double>(), q["ratio"].get<double>(), 1e-9) << p["name"];
+    }
+
+    const Proc gone = kesto({"calc", example, "--model", home.filePath("gone.mgt")}, home.path());
+    EXPECT_EQ(gone.code, 2);
+    EXPECT_EQ(gone.out["status"], "input");
+    EXPECT_EQ(gone.out["blocking"][0]["key"], "model");
+}
+
 // A file with a value no list offers changes nothing.
 TEST_F(SlabScreenTest, RefusedFileChangesNothing) {
     Mounted m = mountSlab();
@@ -186,7 +247,7 @@ TEST_F(SlabScreenTest, ModelAndSelectionFromGen) {
     gen::test::SimProcess sim;
     ASSERT_TRUE(sim.running());
     qputenv("KESTO_MAPI_BASE", sim.base().toUtf8());
-    std::ifstream f(testpaths::source(kModel));
+    std::ifstream f(testpaths::source("tools/mapisim/fixtures/slab-building.json"));
     std::stringstream text;
     text << f.rdbuf();
     ASSERT_EQ(sim.control("POST", "/_sim/load", Json::parse(text.str())).value("ok", false), true);
@@ -201,24 +262,27 @@ TEST_F(SlabScreenTest, ModelAndSelectionFromGen) {
     EXPECT_EQ(s->model().source, "젠");
     m.api->calc();
     ASSERT_TRUE(s->storeyRun());
-    EXPECT_EQ(s->storeyRun()->floor.panels.size(), 3u);
+    EXPECT_EQ(s->storeyRun()->level.name, "RF");
+    const size_t faces = s->storeyRun()->floor.panels.size();
+    EXPECT_GE(faces, 9u);
 
     // Two nodes are not a panel.
-    sim.control("POST", "/_sim/select", Json{{"NODE_LIST", {17, 18}}, {"ELEM_LIST", Json::array()}});
+    sim.control("POST", "/_sim/select", Json{{"NODE_LIST", {55, 56}}, {"ELEM_LIST", Json::array()}});
     std::optional<bool> added;
     s->addFromGen([&](bool ok) { added = ok; });
     ASSERT_TRUE(gen::test::waitFor([&] { return added.has_value(); }, 20000));
     EXPECT_FALSE(*added);
     EXPECT_EQ(s->lastToast(), "절점을 3개 이상 선택한 뒤 누르십시오 (선택 2개)");
     // Three nodes of the roof are an extra panel X1, kept in the inputs with their coordinates.
-    sim.control("POST", "/_sim/select", Json{{"NODE_LIST", {17, 18, 22}}, {"ELEM_LIST", Json::array()}});
+    sim.control("POST", "/_sim/select", Json{{"NODE_LIST", {55, 56, 59}}, {"ELEM_LIST", Json::array()}});
     added.reset();
     s->addFromGen([&](bool ok) { added = ok; });
     ASSERT_TRUE(gen::test::waitFor([&] { return added.has_value(); }, 20000));
     EXPECT_TRUE(*added) << s->lastToast().toStdString();
     const Json st = m.api->getState();
     ASSERT_TRUE(st["extra"].contains("RF"));
-    EXPECT_EQ(st["extra"]["RF"][0]["ids"], Json({17, 18, 22}));
+    EXPECT_EQ(st["extra"]["RF"][0]["ids"], Json({55, 56, 59}));
+    ASSERT_EQ(s->storeyRun()->floor.panels.size(), faces + 1);
     EXPECT_EQ(s->storeyRun()->floor.panels.back().name, "X1");
     qunsetenv("KESTO_MAPI_BASE");
 }

@@ -144,7 +144,9 @@ StoreyRun runStorey(const Json& S, const SlabModel& m, const StoreyLevel& level,
     for (const auto& [k, o] : ov)
         if (!keys.count(k) && o.story == level.name) r.facts.orphanOv.push_back(o.name.empty() ? k : o.name);
     for (const Note& n : notesOf(r.setPanels, r.states, r.facts)) r.notes.push_back(n.text);
-    for (const auto& n : r.floor.notes) r.storeyNotes.push_back(n);
+    // The count of panels outside every load area is already the "지정 필요" note.
+    for (const auto& n : r.floor.notes)
+        if (n.rfind("하중 영역 밖의 판", 0) != 0) r.storeyNotes.push_back(n);
     r.notes.insert(r.notes.end(), r.storeyNotes.begin(), r.storeyNotes.end());
     return r;
 }

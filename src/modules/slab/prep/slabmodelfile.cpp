@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "base/jsonlimits.h"
+#include "mgt/model.h"
 #include "mgt/reader.h"
 
 namespace kesto::slab {
@@ -60,7 +61,13 @@ SlabModel readModelFile(const std::string& path, std::string* error) {
     }
     const std::string ext = lower(p.extension().string());
     if (ext == ".json") return fromJson(bytes.str(), error);
-    if (error) *error = "읽을 수 없는 모델 파일 형식입니다 (" + ext + ")";
+    const mgt::ModelFile file = mgt::readModel(bytes.str());
+    if (!file.ok()) {
+        if (error) *error = file.stop;
+        return m;
+    }
+    m.db = file.db;
+    m.select = file.select;
     return m;
 }
 
