@@ -764,7 +764,7 @@ void SlabModule::buildSetRows(QVBoxLayout* into) {
                          std::function<void(SlabSet&, double)> set) {
             auto* e = new QLineEdit(value > 0 ? fmtQ(value, 0) : (third ? QStringLiteral("-") : QString()), grid);
             e->setObjectName(objName);
-            e->setMaximumWidth(44);
+            e->setMaximumWidth(36);
             e->setEnabled(!(third && st.type == SetType::C));
             QObject::connect(e, &QLineEdit::textEdited, e, [write, idx, set](const QString& t) {
                 bool ok = false;

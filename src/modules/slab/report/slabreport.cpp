@@ -84,7 +84,7 @@ xport::ResultTable setTable(const SlabReportInput& in) {
         bool fail = false;
         for (const PanelRow& row : r.rows())
             if (row.state->set == idx) {
-                names.push_back(row.label);
+                names.push_back(row.panel->name);
                 if (!row.state->setOnly) worst = std::max(worst, row.state->ratio);
                 fail = fail || row.state->fail;
             }
