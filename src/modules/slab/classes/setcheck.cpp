@@ -15,6 +15,10 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kTol = 1e-9;
 // A section passes with the one-third exception only when it needs at most this share of its steel.
 constexpr double kExcQ = 0.75;
+// Ratio shown for a section without capacity (no bars, or a depth that cannot carry the moment).
+constexpr double kNoCapacity = 99;
+
+double shown(double ratio) { return std::isfinite(ratio) ? ratio : kNoCapacity; }
 
 // Cache keys: the exact bits of every number, so two inputs share an entry only when identical.
 struct Key {
@@ -111,7 +115,7 @@ Core coreCheck(const SetDemand& dm, const SlabSet& s, bool minExc, double cap, s
         if (sec.Mu <= 0)
             x.ratio = 0;
         else
-            x.ratio = x.phiMn > 0 && !x.over ? sec.Mu / x.phiMn : kInf;
+            x.ratio = x.phiMn > 0 && !x.over ? shown(sec.Mu / x.phiMn) : kNoCapacity;
         if (x.over)
             x.q = kInf;
         else
@@ -297,7 +301,7 @@ SetCheck runCheck(const SetPanel& p, const SlabSet& s, const SetOptions& o, Chec
                     if (!r.warnings.empty()) c.reason = r.warnings.front().message;
                 },
                 *dm.design);
-        c.ratio = kInf;
+        c.ratio = kNoCapacity;
         return c;
     }
     const Core core = coreCheck(dm, s, o.minExc, 1.0, std::nullopt, true);
@@ -348,6 +352,7 @@ const SetCheck& CheckCache::check(const SetPanel& p, const SlabSet& s, const Set
         ++hits_;
         return it->second;
     }
+    if (checks_.size() >= kMaxChecks) checks_.clear();
     return checks_.emplace(std::move(k.s), runCheck(p, s, o, *this)).first->second;
 }
 
@@ -418,7 +423,7 @@ std::vector<PanelSetState> assignSets(const std::vector<SetPanel>& panels, const
         const DesignFigures f = figuresOf(*st.design);
         if (!f.ok) {
             st.fail = st.failSection = true;
-            st.ratio = kInf;
+            st.ratio = kNoCapacity;
         } else {
             st.failThick = f.hRatio > 1 + kTol;
             st.failShear = f.vRatio > 1 + kTol;
@@ -429,6 +434,7 @@ std::vector<PanelSetState> assignSets(const std::vector<SetPanel>& panels, const
                 st.failSection = f.over || f.secRatio > 1 + kTol;
                 st.ratio = std::max({f.hRatio, f.vRatio, f.secRatio});
             }
+            st.ratio = shown(st.ratio);
             st.fail = st.failSet || st.failThick || st.failShear || st.failSection;
         }
         if (st.unset || st.fail) {

@@ -79,7 +79,7 @@ struct SectionCheck {
 
 struct SetCheck {
     bool ok = false;
-    double ratio = 0;      // largest Mu/φMn
+    double ratio = 0;      // largest Mu/φMn; 99 for a section without capacity
     std::string reason;    // "간격 > 300", "검토비 1.08", "최소철근 미달", "두께 미달", "전단 미달"
     bool exception = false;  // passes under the one-third exception, KDS 14 20 20 4.2.2(2)
     double q = 0;            // largest AsReq/As
@@ -127,11 +127,13 @@ struct SetDemand {
 // Designs and checks, kept per panel design, thickness and cover (and class). Not thread-safe.
 class CheckCache {
 public:
+    static constexpr size_t kMaxChecks = 20000;
     // The panel's design at thickness t and cover cv: its own when they are its own, else redone
     // (two-way: same input with t and cover replaced; one-way: the strip with this panel's DL changed
     // by the self-weight difference when self weight is added). Null for a panel without design.
     DesignPtr designAt(const SetPanel& p, double t, double cv);
-    // setCheck, remembered.
+    // setCheck, remembered. The reference holds until the next call: checks are dropped wholesale
+    // once there are more than kMaxChecks (every class edit makes new ones; designs stay).
     const SetCheck& check(const SetPanel& p, const SlabSet& s, const SetOptions& o);
     // The sections a class bar must carry at thickness t and cover cv.
     const SetDemand& demand(const SetPanel& p, const std::string& bar, double t, double cv, const SetOptions& o);
@@ -190,7 +192,7 @@ struct PanelSetState {
     bool tSet = false;       // lives at its class thickness/cover
     DesignPtr design;        // the design in use
     // Largest of minimum-thickness ratio, shear ratios and the class ratio (without a class, the
-    // design's own section ratios).
+    // design's own section ratios); 99 where a section has no capacity.
     double ratio = 0;
     bool fail = false;       // "미달"
     bool failSet = false, failThick = false, failShear = false, failSection = false;
