@@ -245,8 +245,8 @@ public:
             cur = nullptr;
             for (const Record& r : b->records) {
                 const auto& f = r.fields;
-                const bool items = f.size() >= 3 && isNumber(f[1]) && !isNumber(f[0]) &&
-                                   (upper(trimView(f[2])) == "YES" || upper(trimView(f[2])) == "NO");
+                // A load line starts with a case name and a number; a type line is a name and a text.
+                const bool items = f.size() >= 2 && !isNumber(f[0]) && isNumber(f[1]);
                 if (!items) {
                     const std::string name = trim(field(f, 1));
                     if (name.empty()) {
@@ -262,12 +262,19 @@ public:
                     note(r.line, "*FLOADTYPE 하중 줄 앞에 타입 이름이 없습니다");
                     continue;
                 }
-                for (size_t i = 0; i + 1 < f.size(); i += 3) {
+                // Case, value and, in most files, the sub-beam flag.
+                for (size_t i = 0; i + 1 < f.size();) {
                     const std::string lc = trim(f[i]);
                     const auto v = number(f[i + 1]);
                     if (lc.empty() || !v) break;
                     Json it{{"LCNAME", lc}, {"FLOOR_LOAD", *v * perArea}};
-                    if (i + 2 < f.size()) it["OPT_SUB_BEAM_WEIGHT"] = yes(f[i + 2]);
+                    const std::string flag = i + 2 < f.size() ? upper(trimView(f[i + 2])) : "";
+                    if (flag == "YES" || flag == "NO") {
+                        it["OPT_SUB_BEAM_WEIGHT"] = flag == "YES";
+                        i += 3;
+                    } else {
+                        i += 2;
+                    }
                     (*cur)["ITEM"].push_back(std::move(it));
                 }
             }

@@ -63,7 +63,7 @@ TEST(MgtModel, BlocksOfTheSlabModel) {
         "*MATERIAL\n 1, CONC , C27, 0, 0, , C, NO, 0.05, 1, KS01(RC), , C27\n"
         "*STORY\n NAME=1F, 0, YES\n 2F, 3, YES\n 3, 6, YES\n"
         "*STLDCASE\n DL, D, dead\n LL, L, \n"
-        "*FLOADTYPE\n OFFICE, \n DL, -5, NO, LL, -2.5, NO\n FIN, finish\n DL, -1, YES\n LL, -1, NO\n"
+        "*FLOADTYPE\n OFFICE, \n DL, -5, NO, LL, -2.5, NO\n FIN, finish\n DL, -1, YES\n LL, -1, NO\n ROOF\n DL, -6, LL, -2\n"
         "*FLOORLOAD\n"
         " OFFICE, 2, 15, 0, 0, 0, GZ, YES, here, NO, NO, , 1, 2, 3, 4\n"
         " FIN, 3, GZ, NO, , , 4, 3, 2, 1\n"
@@ -89,9 +89,11 @@ TEST(MgtModel, BlocksOfTheSlabModel) {
     ASSERT_EQ(m.counts.at("STOR"), 2) << "a numeric storey name is not a storey";
     EXPECT_EQ(m.db["STOR"]["2"], Json::parse(R"({"STORY_NAME":"2F","STORY_LEVEL":3.0})"));
     EXPECT_EQ(m.db["STLD"]["2"], Json::parse(R"({"NO":2,"NAME":"LL","TYPE":"L","DESC":""})"));
-    ASSERT_EQ(m.counts.at("FBLD"), 2);
+    ASSERT_EQ(m.counts.at("FBLD"), 3);
     EXPECT_EQ(m.db["FBLD"]["2"]["ITEM"].size(), 2u) << "items over two lines";
     EXPECT_EQ(m.db["FBLD"]["2"]["ITEM"][0]["OPT_SUB_BEAM_WEIGHT"], true);
+    EXPECT_EQ(m.db["FBLD"]["3"]["ITEM"], Json::parse(R"([{"LCNAME":"DL","FLOOR_LOAD":-6},{"LCNAME":"LL","FLOOR_LOAD":-2}])"))
+        << "items without the sub-beam flag";
     ASSERT_EQ(m.counts.at("FBLA"), 2) << "a polygon of two nodes is left out";
     EXPECT_EQ(m.db["FBLA"]["1"]["LOAD_ANGLE"], 15);
     EXPECT_EQ(m.db["FBLA"]["1"]["OPT_PROJECTION"], true);

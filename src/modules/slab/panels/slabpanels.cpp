@@ -146,8 +146,10 @@ std::string join(const std::vector<std::string>& v, const std::string& sep) {
 class Grid {
 public:
     Grid(double cell, double x0, double y0) : m_cell(cell), m_x0(x0), m_y0(y0) {}
-    long long cx(double x) const { return static_cast<long long>(std::floor((x - m_x0) / m_cell)); }
-    long long cy(double y) const { return static_cast<long long>(std::floor((y - m_y0) / m_cell)); }
+    // Clamped so that a wild coordinate cannot overflow the cell index.
+    long long cx(double x) const { return index((x - m_x0) / m_cell); }
+    long long cy(double y) const { return index((y - m_y0) / m_cell); }
+    static long long index(double v) { return static_cast<long long>(std::floor(std::clamp(v, -1e9, 1e9))); }
     static long long key(long long i, long long j) { return i * 4000037LL + j; }
     void add(double x, double y, int v) { m_cells[key(cx(x), cy(y))].push_back(v); }
     void addBox(double x0, double y0, double x1, double y1, int v) {
@@ -158,7 +160,7 @@ public:
     template <class F>
     void visit(double x0, double y0, double x1, double y1, F&& f) const {
         const long long i0 = cx(x0), i1 = cx(x1), j0 = cy(y0), j1 = cy(y1);
-        if ((i1 - i0 + 1) * (j1 - j0 + 1) > static_cast<long long>(m_cells.size()) * 4) {
+        if (static_cast<double>(i1 - i0 + 1) * static_cast<double>(j1 - j0 + 1) > static_cast<double>(m_cells.size()) * 4) {
             for (const auto& [k, vs] : m_cells)
                 for (int v : vs) f(v);
             return;

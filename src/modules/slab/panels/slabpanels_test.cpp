@@ -3,6 +3,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -145,8 +146,7 @@ TEST(SlabPanels, BeamInThreeElementsSupportsTheWholeEdge) {
 TEST(SlabPanels, AreaCrossedByFiveBeamsIsSixPanels) {
     Model m;
     // 9.6 × 20.4 m, beams across at every 3.4 m.
-    long long id = 1;
-    for (int k = 0; k <= 6; ++k) m.node(id++, 0, 3.4 * k).node(id++, 9.6, 3.4 * k);
+    for (int k = 0; k <= 6; ++k) m.node(2 * k + 1, 0, 3.4 * k).node(2 * k + 2, 9.6, 3.4 * k);
     for (int k = 0; k < 6; ++k) m.beam(2 * k + 1, 2 * k + 3).beam(2 * k + 2, 2 * k + 4);
     for (int k = 0; k <= 6; ++k) m.beam(2 * k + 1, 2 * k + 2);
     m.type("OFFICE", 6, 3).area("OFFICE", {1, 2, 14, 13});
@@ -169,6 +169,15 @@ TEST(SlabPanels, AreaCrossedByFiveBeamsIsSixPanels) {
     EXPECT_FALSE(mid->cont->S[0] || mid->cont->S[1]);
     const Panel* top = named(r, "S1");
     EXPECT_NE(top->cont->L[0], top->cont->L[1]);
+
+    // Only the panels wholly inside the selection, still named as in the whole storey.
+    FloorOptions o = options();
+    o.all = false;
+    o.selected = {1, 2, 3, 4, 5, 6};
+    const FloorRun sel = run(m.db, 3, o);
+    ASSERT_EQ(sel.panels.size(), 2u);
+    EXPECT_EQ(sel.panels[0].name, "S5");
+    EXPECT_EQ(sel.panels[1].name, "S6");
 }
 
 TEST(SlabPanels, ClearSpansTakeHalfOfEachSupportWidth) {
@@ -306,6 +315,21 @@ TEST(SlabPanels, MalformedPlansGiveNotesNotHangs) {
               "2 범위: 3F 층 높이(EL. 3.000)에서 보·벽으로 닫힌 판을 찾지 못했습니다. 층 레벨과 절점 높이가 같은지 "
               "확인하거나, 젠에서 판의 절점을 선택해 「+ 선택 추가」로 더하십시오.");
     EXPECT_TRUE(e.panels.empty());
+}
+
+// Beams thrown at random between random nodes: a plan no engineer would draw, crossing everywhere.
+TEST(SlabPanels, RandomTangleFinishes) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> at(0, 20);
+    std::uniform_int_distribution<int> pick(1, 60);
+    Model m;
+    for (int i = 1; i <= 60; ++i) m.node(i, std::round(at(rng) * 2) / 2, std::round(at(rng) * 2) / 2);
+    for (int k = 0; k < 200; ++k) m.beam(pick(rng), pick(rng));
+    m.type("OFFICE", 5, 2.5).area("OFFICE", {1, 2, 3, 4, 5, 6});
+    const FloorRun r = run(m.db);
+    EXPECT_TRUE(r.error.empty()) << r.error;
+    EXPECT_TRUE(hasNote(r.notes, "절점 없이 교차하는"));
+    for (const Panel& p : r.panels) EXPECT_GT(p.area, 0);
 }
 
 TEST(SlabPanels, ZeroClearSpanIsANoteNotADesign) {
@@ -624,9 +648,17 @@ TEST(SlabBuilding, FileMillimetresAndSimulatorAgree) {
                 EXPECT_NEAR(p.DL, q.DL, 1e-9);
                 EXPECT_NEAR(p.LL, q.LL, 1e-9);
                 EXPECT_EQ(p.designed, q.designed);
-                if (p.span && q.span) EXPECT_NEAR(p.span->l1, q.span->l1, 1e-9);
-                if (p.two && q.two) EXPECT_NEAR(p.two->hRatio, q.two->hRatio, 1e-9);
-                if (p.one && q.one) EXPECT_NEAR(p.one->pos.Mu, q.one->pos.Mu, 1e-9);
+                if (p.span && q.span) {
+                    EXPECT_NEAR(p.span->l1, q.span->l1, 1e-9);
+                }
+                ASSERT_EQ(p.two.has_value(), q.two.has_value());
+                if (p.two) {
+                    EXPECT_NEAR(p.two->hRatio, q.two->hRatio, 1e-9);
+                }
+                ASSERT_EQ(p.one.has_value(), q.one.has_value());
+                if (p.one) {
+                    EXPECT_NEAR(p.one->pos.Mu, q.one->pos.Mu, 1e-9);
+                }
             }
         }
     }
