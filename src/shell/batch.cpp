@@ -145,6 +145,15 @@ Loaded load(const Invocation& inv, const Registrar& registrar) {
     l.failed = false;
     l.rec = rec;
     l.flat = state::flatFromDoc(rd.doc, id);
+    // A module that reads the analysis model finds its file under "_model": --model, else the file the
+    // record names, taken beside the state file.
+    std::string named = inv.model;
+    if (named.empty() && l.flat.contains("model") && l.flat["model"].is_string()) named = l.flat["model"].get<std::string>();
+    if (!named.empty()) {
+        const QString m = QString::fromStdString(named);
+        l.flat["_model"] = u8(inv.model.empty() ? QFileInfo(QString::fromStdString(inv.file)).absoluteDir().absoluteFilePath(m)
+                                                : QFileInfo(m).absoluteFilePath());
+    }
     const size_t shortened = rd.shortened + fields::capToBoxes(l.flat);
     if (shortened) std::cerr << u8(shortenedMessage(shortened)) << "\n";
     return l;

@@ -68,9 +68,11 @@ TEST(BatchArgs, Parse) {
     EXPECT_EQ(r.out, "x.pdf");
     EXPECT_EQ(r.pngDir, "dir");
     EXPECT_TRUE(r.summary && r.noPageNumbers);
+    EXPECT_EQ(parseArguments({"calc", "a.json", "--model", "b.mgt"}).model, "b.mgt");
+    EXPECT_EQ(parseArguments({"report", "--model", "b.mgtx", "a.json"}).file, "a.json");
     for (auto bad : std::vector<std::vector<std::string>>{
              {"calc"}, {"calc", "a.json", "-o", "x.pdf"}, {"report", "a.json", "-o"}, {"calc", "a", "b"},
-             {"report", "--png"}, {"calc", "a.json", "--module"}})
+             {"report", "--png"}, {"calc", "a.json", "--module"}, {"calc", "a.json", "--model"}})
         EXPECT_EQ(parseArguments(bad).kind, Invocation::Kind::Error) << bad.back();
 }
 

@@ -76,6 +76,10 @@ Invocation parseArguments(const std::vector<std::string>& args) {
                 const std::string* v = value();
                 if (!v) return fail("--module 뒤에 모듈 id를 적으십시오.");
                 inv.moduleId = *v;
+            } else if (x == "--model") {
+                const std::string* v = value();
+                if (!v) return fail("--model 뒤에 모델 파일(.mgt, .mgtx)을 적으십시오.");
+                inv.model = *v;
             } else if (report && x == "-o") {
                 const std::string* v = value();
                 if (!v) return fail("-o 뒤에 PDF 파일 이름을 적으십시오.");
@@ -132,10 +136,11 @@ std::string helpText() {
                     "  kesto --list               등록된 모듈 전부: id, 이름, 버전, 종류, 상태(ready·preview·soon)\n"
                     "  kesto engine NAME [--verify]\n"
                     "                             계산 엔진: 표준 입력의 JSON 을 계산해 JSON 으로 출력\n"
-                    "  kesto calc FILE [--module ID]\n"
+                    "  kesto calc FILE [--module ID] [--model MODEL.mgt]\n"
                     "                             상태 파일을 계산해 결과를 JSON 으로 출력\n"
-                    "  kesto report FILE [-o OUT.pdf] [--png DIR] [--summary] [--no-page-numbers] [--module ID]\n"
+                    "  kesto report FILE [-o OUT.pdf] [--png DIR] [--summary] [--no-page-numbers] [--module ID] [--model MODEL.mgt]\n"
                     "                             창 없이 계산서를 PDF·PNG 로 저장 (-o 가 없으면 내려받기 폴더)\n"
+                    "                             --model: 모델을 읽는 모듈(슬래브)의 MGT 모델 파일. 없으면 상태 파일의 model(상태 파일 기준 경로)\n"
                     "                             종료 코드: 0 결과, 2 입력미완·적용불가(사유는 표준 오류), 1 읽을 수 없는 파일\n"
                     "  kesto --version            버전\n"
                     "  kesto --help               이 도움말\n";

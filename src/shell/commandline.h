@@ -26,6 +26,7 @@ struct Invocation {
     // Calc, Report
     std::string file;
     std::string moduleId;                // --module; empty: the one module the state file names
+    std::string model;                   // --model: the analysis model file (MGT/MGTX) a module reads
     std::string out;                     // Report: -o OUT.pdf
     std::string pngDir;                  // Report: --png DIR
     bool summary = false;                // Report: --summary
