@@ -87,9 +87,9 @@ const std::string& barOfInput(const DesignInput& in) {
 }
 
 // The spacing of a section's face for the class.
-double faceSpacing(const SlabSet& s, Dir d, Face f) {
+double faceSpacing(const SlabSet& s, Dir d, SetFace f) {
     const FaceSpacing fs = effS(s, d);
-    return f == Face::bottom ? fs.bottom : fs.top;
+    return f == SetFace::bottom ? fs.bottom : fs.top;
 }
 
 // Sections of a class on one demand: As, ratio, q and flags. `only`: one direction.
@@ -239,7 +239,7 @@ const SetDemand& CheckCache::demand(const SetPanel& p, const std::string& bar, d
         dm.Ab = cb->area;
         dm.sMax = setSMax(t, fy, cv, o.wet);
         dm.AsMin = SlabDesign::rhoSt(fy) * 1000.0 * t;
-        auto add = [&](Dir dir, Face face, int edge, const Section& s, double shift) {
+        auto add = [&](Dir dir, SetFace face, int edge, const Section& s, double shift) {
             SetDemand::Sec x;
             x.dir = dir;
             x.face = face;
@@ -256,21 +256,21 @@ const SetDemand& CheckCache::demand(const SetPanel& p, const std::string& bar, d
             dm.phiF = in.phiF;
             // Bars of the short direction lie outside: a thicker bar moves their centre by half the
             // difference, the inner layer by one and a half.
-            add(Dir::X, Face::bottom, -1, r->A.pos, ddb / 2);
-            add(Dir::X, Face::top, 0, r->A.edge[0], ddb / 2);
-            add(Dir::X, Face::top, 1, r->A.edge[1], ddb / 2);
-            add(Dir::Y, Face::bottom, -1, r->B.pos, 1.5 * ddb);
-            add(Dir::Y, Face::top, 0, r->B.edge[0], 1.5 * ddb);
-            add(Dir::Y, Face::top, 1, r->B.edge[1], 1.5 * ddb);
+            add(Dir::X, SetFace::bottom, -1, r->A.pos, ddb / 2);
+            add(Dir::X, SetFace::top, 0, r->A.edge[0], ddb / 2);
+            add(Dir::X, SetFace::top, 1, r->A.edge[1], ddb / 2);
+            add(Dir::Y, SetFace::bottom, -1, r->B.pos, 1.5 * ddb);
+            add(Dir::Y, SetFace::top, 0, r->B.edge[0], 1.5 * ddb);
+            add(Dir::Y, SetFace::top, 1, r->B.edge[1], 1.5 * ddb);
         } else {
             const auto& r1 = std::get<OneWayResult>(*dm.design);
             const auto& in = std::get<OneWayInput>(*p.input);
             dm.fck = in.fck;
             dm.phiF = in.phiF;
             // Y bars of a one-way panel are distribution bars and carry no moment here.
-            add(Dir::X, Face::bottom, -1, r1.pos, ddb / 2);
-            add(Dir::X, Face::top, 0, r1.neg[0], ddb / 2);
-            add(Dir::X, Face::top, 1, r1.neg[1], ddb / 2);
+            add(Dir::X, SetFace::bottom, -1, r1.pos, ddb / 2);
+            add(Dir::X, SetFace::top, 0, r1.neg[0], ddb / 2);
+            add(Dir::X, SetFace::top, 1, r1.neg[1], ddb / 2);
         }
     }
     return demands_.emplace(std::move(k.s), std::move(dm)).first->second;

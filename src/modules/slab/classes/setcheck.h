@@ -60,12 +60,12 @@ struct SetOptions {
     SetScope scope = SetScope::story;
 };
 
-enum class Face { bottom, top };
+enum class SetFace { bottom, top };
 
 // One section checked against the class bars.
 struct SectionCheck {
     Dir dir = Dir::X;
-    Face face = Face::bottom;
+    SetFace face = SetFace::bottom;
     int edge = -1;  // top sections: 0 or 1 (A: the two long edges; B: the short edges; one-way: supports)
     double Mu = 0, d = 0;
     double AsReq = kNaN;  // NaN when the section cannot carry Mu
@@ -112,7 +112,7 @@ double setSMax(double t, double fy, double cover, bool wet);
 struct SetDemand {
     struct Sec {
         Dir dir = Dir::X;
-        Face face = Face::bottom;
+        SetFace face = SetFace::bottom;
         int edge = -1;
         double Mu = 0, d = 0;
         double AsReq = kNaN;  // NaN: cannot carry Mu at this depth

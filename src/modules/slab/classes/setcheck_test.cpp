@@ -92,12 +92,12 @@ TEST(SetCheck, SectionsUseTheClassSpacingsAndBar) {
     const double ddb = 12.7 - 9.53;
     for (const auto& sec : c.sections) {
         const bool x = sec.dir == Dir::X;
-        EXPECT_NEAR(sec.s, sec.face == Face::bottom ? 100 : 200, 1e-9);
+        EXPECT_NEAR(sec.s, sec.face == SetFace::bottom ? 100 : 200, 1e-9);
         EXPECT_NEAR(sec.As, 126.7 * 1000 / sec.s, 1e-9);
         // The class bar is thicker than the design's: X bars sit half the difference deeper in, Y bars
         // one and a half.
-        const Section& from = x ? (sec.face == Face::bottom ? r.A.pos : r.A.edge[size_t(sec.edge)])
-                                : (sec.face == Face::bottom ? r.B.pos : r.B.edge[size_t(sec.edge)]);
+        const Section& from = x ? (sec.face == SetFace::bottom ? r.A.pos : r.A.edge[size_t(sec.edge)])
+                                : (sec.face == SetFace::bottom ? r.B.pos : r.B.edge[size_t(sec.edge)]);
         EXPECT_NEAR(sec.d, from.d - (x ? ddb / 2 : 1.5 * ddb), 1e-9);
         EXPECT_NEAR(sec.Mu, from.Mu, 1e-12);
         EXPECT_NEAR(sec.ratio, sec.Mu / SlabDesign::phiMn(sec.As, sec.d, 24, 400, 0.85), 1e-12);
