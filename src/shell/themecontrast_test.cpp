@@ -17,7 +17,9 @@
 #include "core/state/stateservice.h"
 #include "core/theme.h"
 #include "core/testsupport/fakemodules.h"
+#include "core/testsupport/testpaths.h"
 #include "modules/modules.h"
+#include "modules/slab/app/slabmodule.h"
 #include "shell/mainwindow.h"
 
 using namespace kesto;
@@ -136,6 +138,17 @@ TEST(Screens, TextStandsOutInTheDarkTheme) {
         s.api()->calc();
         quiet();
         check(host, "frost-result");
+        s.api()->saved = true;
+
+        s.open("slab");
+        quiet();
+        check(host, "slab-input");
+        auto* slab = dynamic_cast<kesto::slab::SlabScreen*>(s.api());
+        ASSERT_TRUE(slab);
+        ASSERT_TRUE(slab->openModelFile(QString::fromStdString(testpaths::source("examples/slab-building.mgt"))));
+        s.api()->calc();
+        quiet();
+        check(host, "slab-result");
         s.api()->saved = true;
     }
     applyTheme(host, Theme::Light);

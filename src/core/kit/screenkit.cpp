@@ -173,6 +173,11 @@ void describeLayout(const QLayout* l, const QObjectList& kids, QString& out) {
 }
 
 void describe(const QWidget* w, QString& out) {
+    // A live widget never matches: every drawing shows a new one.
+    if (w->property("kitlive").toBool()) {
+        static quint64 drawing = 0;
+        out += QStringLiteral("live%1").arg(++drawing);
+    }
     out += QLatin1String(w->metaObject()->className());
     out += u'#' + w->objectName() + u'{' + w->styleSheet() + u'}';
     if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden)) out += u'H';
@@ -1068,6 +1073,8 @@ void KitModule::markInputs() {
         else in->setStyleSheet(it->second ? QStringLiteral("border:2px solid #dc2626") : QStringLiteral("border:2px solid #f59e0b"));
     }
 }
+
+void KitModule::markLive(QWidget* w) { w->setProperty("kitlive", true); }
 
 void KitModule::redraw() {
     if (m_building) return;

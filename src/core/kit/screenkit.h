@@ -171,8 +171,11 @@ protected:
     virtual std::vector<SummaryFigure> summary() const { return {}; }
     // The module's result cards (output builders below). The output is compared item by item with
     // what is on screen, so an item must show everything its handlers act on; outputBody() still
-    // holds the items on screen while this runs: drawnItem() finds what this drawing made.
+    // holds the items on screen while this runs: drawnItem() finds what this drawing made. A widget
+    // the module keeps a pointer to, or that holds state of its own (an interactive plan), is marked
+    // with markLive(): the item holding it is rebuilt on every drawing instead of being kept.
     virtual void drawResult() {}
+    static void markLive(QWidget* w);
     virtual std::vector<AppendixBlock> appendix() const { return {}; }
     virtual std::vector<NamedSvg> drawings() const { return {}; }
     // Help content: a sentence or small table (rich text), built when shown; title when a row has no label.

@@ -1,5 +1,7 @@
 #include "modules/slab/app/slabmodule.h"
 
+#include "core/theme.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -638,7 +640,7 @@ void SlabModule::buildPanel() {
                                             : QStringLiteral("모델 없음 · 젠에서 읽거나 모델 파일을 여십시오"));
     src->setObjectName("slab-source");
     src->setWordWrap(true);
-    src->setStyleSheet(QStringLiteral("color:#52525b"));
+    setTone(src, Tone::Note);
     into->addWidget(src);
     auto* btns = new QWidget;
     auto* bh = new QHBoxLayout(btns);
@@ -721,7 +723,8 @@ void SlabModule::buildSetRows(QVBoxLayout* into) {
     const QStringList head{QStringLiteral("분류"), QStringLiteral("형식"), QStringLiteral("철근"), QStringLiteral("t"), QStringLiteral("피복"), {}};
     for (int c = 0; c < head.size(); ++c) {
         auto* l = new QLabel(head[c], grid);
-        l->setStyleSheet(QStringLiteral("color:#71717a;font-size:10px"));
+        l->setStyleSheet(QStringLiteral("font-size:10px"));
+        setTone(l, Tone::Sub);
         g->addWidget(l, 0, c);
     }
     // Every edit writes the whole list; a result is recomputed 180 ms after the last keystroke.
@@ -895,7 +898,8 @@ void SlabModule::drawResult() {
         for (const QString& n : m_notes) {
             auto* chip = new QLabel(n, box);
             chip->setWordWrap(true);
-            chip->setStyleSheet(QStringLiteral("background:#fef3c7;border-radius:8px;padding:2px 8px"));
+            chip->setStyleSheet(QStringLiteral("border-radius:8px;padding:2px 8px"));
+            setTone(chip, Tone::Chip);
             v->addWidget(chip);
         }
         outputBody()->layout()->addWidget(box);
@@ -920,6 +924,8 @@ void SlabModule::drawResult() {
     bh->addStretch(1);
     pc->addWidget(bar);
     m_plan = new PlanWidget;
+    // The plan keeps its selection and view, and this screen points at it: never swapped for an old one.
+    markLive(m_plan);
     m_plan->setMinimumHeight(360);
     m_plan->onSelection = [this](const std::set<int>& s) {
         m_selection = s;
@@ -931,7 +937,8 @@ void SlabModule::drawResult() {
     m_selLine = new QLabel;
     m_selLine->setObjectName("slab-selection");
     m_selLine->setWordWrap(true);
-    m_selLine->setStyleSheet(QStringLiteral("color:#52525b;font-size:11px"));
+    m_selLine->setStyleSheet(QStringLiteral("font-size:11px"));
+    setTone(m_selLine, Tone::Note);
     pc->addWidget(m_selLine);
     refreshPlan();
     updateSelectionLine();
@@ -1030,7 +1037,7 @@ QWidget* SlabModule::openDetail(int index) {
         auto* l = new QLabel(QStringLiteral("변이 4개가 아니라 지지조건을 지정할 수 없습니다. 젠에서 판을 나누십시오."));
         l->setObjectName("slab-detail-nosides");
         l->setWordWrap(true);
-        l->setStyleSheet(QStringLiteral("color:#b45309"));
+        setTone(l, Tone::Warn);
         v->addWidget(l);
     }
     auto* grid = new QGridLayout;
@@ -1112,7 +1119,7 @@ QWidget* SlabModule::openDetail(int index) {
                                        : QStringLiteral(" · 최소철근 미달"))
                         : QStringLiteral(" · 최소철근 만족 (As,min %1 mm²/m)").arg(fmtQ(c.AsMin, 1));
         verdict->setText(t);
-        verdict->setStyleSheet(c.ok ? QStringLiteral("color:#15803d") : QStringLiteral("color:#dc2626"));
+        setTone(verdict, c.ok ? Tone::None : Tone::Danger);
     };
     fillCheck();
     QObject::connect(which, &QComboBox::currentIndexChanged, which, fillCheck);
