@@ -36,23 +36,6 @@ std::string textOf(const Json& j) {
     return "";
 }
 
-std::optional<double> numberOf(const Json& j) {
-    if (j.is_number()) {
-        const double v = j.get<double>();
-        if (std::isfinite(v)) return v;
-        return std::nullopt;
-    }
-    if (j.is_string()) {
-        try {
-            std::size_t used = 0;
-            const std::string s = j.get<std::string>();
-            const double v = std::stod(s, &used);
-            if (used == s.size() && std::isfinite(v)) return v;
-        } catch (...) {
-        }
-    }
-    return std::nullopt;
-}
 
 std::optional<long long> idOf(const Json& j) {
     if (j.is_number_integer()) return j.get<long long>();
@@ -101,6 +84,24 @@ bool sameValue(const Json& w, const Json& r) {
 }
 
 }  // namespace
+
+std::optional<double> numberOf(const Json& j) {
+    if (j.is_number()) {
+        const double v = j.get<double>();
+        if (std::isfinite(v)) return v;
+        return std::nullopt;
+    }
+    if (j.is_string()) {
+        try {
+            std::size_t used = 0;
+            const std::string s = j.get<std::string>();
+            const double v = std::stod(s, &used);
+            if (used == s.size() && std::isfinite(v)) return v;
+        } catch (...) {
+        }
+    }
+    return std::nullopt;
+}
 
 std::string kindName(Kind k) {
     switch (k) {

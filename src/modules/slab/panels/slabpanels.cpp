@@ -45,23 +45,7 @@ const Json& member(const Json& j, const char* name) {
     return nullJson();
 }
 
-std::optional<double> numberOf(const Json& j) {
-    if (j.is_number()) {
-        const double v = j.get<double>();
-        if (std::isfinite(v)) return v;
-        return std::nullopt;
-    }
-    if (j.is_string()) {
-        try {
-            std::size_t used = 0;
-            const std::string s = j.get<std::string>();
-            const double v = std::stod(s, &used);
-            if (used == s.size() && std::isfinite(v)) return v;
-        } catch (...) {
-        }
-    }
-    return std::nullopt;
-}
+using gen::numberOf;
 
 std::optional<NodeId> idOf(const Json& j) {
     auto v = numberOf(j);
