@@ -126,6 +126,15 @@ TEST(Screens, TextStandsOutInTheDarkTheme) {
         check(host, "wind-result-lower");
         dynamic_cast<MgtSource*>(s.api())->mgt();
         check(host->modal().box(), "wind-export");
+        {
+            // At the smallest window the rows below the MGT text stay below it.
+            QWidget* box = host->modal().box();
+            auto* text = box->findChild<QWidget*>("mgt-text");
+            auto* copy = box->findChild<QWidget*>("mgt-copy");
+            ASSERT_TRUE(text && copy);
+            const int textBottom = text->mapTo(box, QPoint(0, text->height())).y();
+            EXPECT_LE(textBottom, copy->mapTo(box, QPoint(0, 0)).y());
+        }
         host->modal().closeModal();
         s.api()->saved = true;
 

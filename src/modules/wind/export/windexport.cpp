@@ -148,7 +148,9 @@ private:
         m_text->setReadOnly(true);
         m_text->setLineWrapMode(QPlainTextEdit::NoWrap);
         m_text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        m_text->setMinimumHeight(300);
+        // The text takes whatever height is left; a fixed 300 pushed the rows below it over the
+        // buttons in a 700 px window.
+        m_text->setMinimumHeight(160);
         v->addWidget(m_text, 1);
 
         auto* row = new QHBoxLayout;
