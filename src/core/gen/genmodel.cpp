@@ -48,14 +48,6 @@ const Json& nullJson() {
     return n;
 }
 
-const Json& member(const Json& j, const char* name) {
-    if (j.is_object()) {
-        auto it = j.find(name);
-        if (it != j.end()) return *it;
-    }
-    return nullJson();
-}
-
 const Json& firstEntry(const Json& entries) {
     if (entries.is_object() && !entries.empty()) return entries.begin().value();
     return nullJson();
@@ -84,6 +76,14 @@ bool sameValue(const Json& w, const Json& r) {
 }
 
 }  // namespace
+
+const Json& member(const Json& j, const char* name) {
+    if (j.is_object()) {
+        auto it = j.find(name);
+        if (it != j.end()) return *it;
+    }
+    return nullJson();
+}
 
 std::optional<double> numberOf(const Json& j) {
     if (j.is_number()) {

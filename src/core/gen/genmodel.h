@@ -44,6 +44,8 @@ struct Units {
 };
 std::optional<double> metresPerLength(const std::string& name);   // case-insensitive
 std::optional<double> kNPerForceUnit(const std::string& name);    // case-insensitive
+// A member of a model record; a null value when the record is not an object or lacks it.
+const Json& member(const Json& j, const char* name);
 // A model value as a finite number: numbers, and strings that are wholly a number.
 std::optional<double> numberOf(const Json& j);
 Units unitsOf(const Json& unitRecord);  // the /db/UNIT entries (id → record), first entry used

@@ -13,18 +13,6 @@ using namespace kesto::slab::testing;
 
 namespace {
 
-const Cont kAll{{true, true}, {true, true}};
-
-SlabSet cls(SetType type, std::string bar, double k1, double k2, double k3 = 0, double t = 150, double cv = 20) {
-    SlabSet s;
-    s.type = type;
-    s.bar = std::move(bar);
-    s.x = {k1, k2, k3};
-    s.y = {k1, k2, k3};
-    s.t = t;
-    s.cv = cv;
-    return s;
-}
 
 std::vector<const SetPanel*> ptrs(const std::vector<SetPanel>& v) {
     std::vector<const SetPanel*> o;

@@ -10,18 +10,6 @@ using namespace kesto::slab::testing;
 
 namespace {
 
-const Cont kAll{{true, true}, {true, true}};
-
-SlabSet cls(SetType type, std::string bar, double k1, double k2, double k3 = 0, double t = 150, double cv = 20) {
-    SlabSet s;
-    s.type = type;
-    s.bar = std::move(bar);
-    s.x = {k1, k2, k3};
-    s.y = {k1, k2, k3};
-    s.t = t;
-    s.cv = cv;
-    return s;
-}
 
 const TwoWayResult& two(const DesignPtr& d) { return std::get<TwoWayResult>(*d); }
 

@@ -11,8 +11,6 @@ using namespace kesto::slab::testing;
 
 namespace {
 
-const Cont kAll{{true, true}, {true, true}};
-
 SlabSet c200() {
     SlabSet s;
     s.x = s.y = {200, 200, 0};

@@ -30,21 +30,14 @@ constexpr double kPosGrid = 0.05;     // m: position key of an override
 constexpr double kCornerSin = 1e-6;
 constexpr double kParallel = 1e-3;
 constexpr int kMaxStrip = 50;
-constexpr double kGammaRC = 24.0;
+
 
 const Json& nullJson() {
     static const Json n;
     return n;
 }
 
-const Json& member(const Json& j, const char* name) {
-    if (j.is_object()) {
-        auto it = j.find(name);
-        if (it != j.end()) return *it;
-    }
-    return nullJson();
-}
-
+using gen::member;
 using gen::numberOf;
 
 std::optional<NodeId> idOf(const Json& j) {
@@ -1035,7 +1028,7 @@ struct RunCtx {
         s.ln = p.span ? p.span->l1 : kNaN;
         s.lc = p.span ? p.span->l1c : 0;
         auto [dl, ll] = loadsOf(f);
-        if (opt.selfWeight) dl += tOf(keys[static_cast<size_t>(f)]) / 1000.0 * kGammaRC;
+        if (opt.selfWeight) dl += tOf(keys[static_cast<size_t>(f)]) / 1000.0 * SlabDesign::K.gammaRC;
         s.DL = dl;
         s.LL = ll;
         return s;
@@ -1164,7 +1157,7 @@ void designIrregular(Panel& p, const std::vector<P3>& pts, const FloorOptions& o
         StripSpan s;
         s.ln = r.Ls;
         s.lc = r.Ls;
-        s.DL = p.DL + (opt.selfWeight ? p.t / 1000.0 * kGammaRC : 0);
+        s.DL = p.DL + (opt.selfWeight ? p.t / 1000.0 * SlabDesign::K.gammaRC : 0);
         s.LL = p.LL;
         o.strip.spans = {s};
         o.strip.ends = {EndKind::free, EndKind::free};
@@ -1587,7 +1580,7 @@ Panel SlabBridge::extraPanel(const Json& db, const ExtraPanel& e, const std::str
         StripSpan s;
         s.ln = a.span->l1;
         s.lc = a.span->l1c;
-        s.DL = panel.DL + (opt.selfWeight ? panel.t / 1000.0 * kGammaRC : 0);
+        s.DL = panel.DL + (opt.selfWeight ? panel.t / 1000.0 * SlabDesign::K.gammaRC : 0);
         s.LL = panel.LL;
         one.strip.spans = {s};
         one.strip.idx = 0;

@@ -17,6 +17,20 @@ struct PanelSpec {
     bool wet = false;
 };
 
+inline const Cont kAll{{true, true}, {true, true}};
+
+// A class with the same spacings in both directions.
+inline SlabSet cls(SetType type, std::string bar, double k1, double k2, double k3 = 0, double t = 150, double cv = 20) {
+    SlabSet s;
+    s.type = type;
+    s.bar = std::move(bar);
+    s.x = {k1, k2, k3};
+    s.y = {k1, k2, k3};
+    s.t = t;
+    s.cv = cv;
+    return s;
+}
+
 inline SetPanel designed(std::string name, DesignInput input, const PanelSpec& s, std::string storey) {
     SetPanel p;
     p.name = name;
