@@ -1126,6 +1126,22 @@ void dropNote(std::vector<std::string>& notes, const std::string& n) {
     notes.erase(std::remove(notes.begin(), notes.end(), n), notes.end());
 }
 
+// Designs a panel two-way; one the design finds one-way is redesigned on the strip `strip` builds.
+void designPanel(Panel& p, const TwoWayInput& in, const std::function<void(Panel&, OneWayInput&)>& strip) {
+    p.twoIn = in;
+    if (!(p.t > 0)) return;
+    p.designed = true;
+    p.two = SlabDesign::design(in);
+    p.m = p.two->m;
+    if (p.two->status == TwoWayStatus::oneWay) {
+        OneWayInput one = oneFrom(in);
+        strip(p, one);
+        p.oneIn = one;
+        p.one = SlabDesign::designOneWay(one);
+        p.stripEnds = one.strip.ends;
+    }
+}
+
 // A panel that is not four-sided: simply supported on the enclosing rectangle of least width.
 void designIrregular(Panel& p, const std::vector<P3>& pts, const FloorOptions& opt) {
     const SpanResult r = SlabEngine::spans(pts);
@@ -1147,25 +1163,17 @@ void designIrregular(Panel& p, const std::vector<P3>& pts, const FloorOptions& o
     in.LL = p.LL;
     in.selfWeight = opt.selfWeight;
     applySection(in, opt, p.t, p.cover);
-    p.twoIn = in;
-    if (!(p.t > 0)) return;
-    p.designed = true;
-    p.two = SlabDesign::design(in);
-    p.m = p.two->m;
-    if (p.two->status == TwoWayStatus::oneWay) {
-        OneWayInput o = oneFrom(in);
+    // One-way: a single free-ended span of the short side.
+    designPanel(p, in, [&](Panel& q, OneWayInput& o) {
         StripSpan s;
         s.ln = r.Ls;
         s.lc = r.Ls;
-        s.DL = p.DL + (opt.selfWeight ? p.t / 1000.0 * SlabDesign::K.gammaRC : 0);
-        s.LL = p.LL;
+        s.DL = q.DL + (opt.selfWeight ? q.t / 1000.0 * SlabDesign::K.gammaRC : 0);
+        s.LL = q.LL;
         o.strip.spans = {s};
         o.strip.ends = {EndKind::free, EndKind::free};
-        p.oneIn = o;
-        p.one = SlabDesign::designOneWay(o);
-        p.stripKeys = {p.key};
-        p.stripEnds = o.strip.ends;
-    }
+        q.stripKeys = {q.key};
+    });
 }
 
 // Loads, thickness and cover of a panel from its overrides.
@@ -1205,18 +1213,7 @@ void designFour(Panel& p, const PanelSpan& sp, Cont cont, const PanelOverride* o
     in.LL = p.LL;
     in.selfWeight = opt.selfWeight;
     applySection(in, opt, p.t, p.cover);
-    p.twoIn = in;
-    if (!(p.t > 0)) return;
-    p.designed = true;
-    p.two = SlabDesign::design(in);
-    p.m = p.two->m;
-    if (p.two->status == TwoWayStatus::oneWay) {
-        OneWayInput one = oneFrom(in);
-        strip(p, one);
-        p.oneIn = one;
-        p.one = SlabDesign::designOneWay(one);
-        p.stripEnds = one.strip.ends;
-    }
+    designPanel(p, in, strip);
 }
 
 bool readingOrder(const Panel& a, const Panel& b) {
