@@ -3,8 +3,10 @@
 // in, the engine's result and the module's verdict out. A screen module's compute() and `kesto calc`
 // both go through it, so the desktop and a script can never disagree; nothing here needs a window or
 // Qt. A module offers it with kesto_add_calculation() in src/modules/CMakeLists.txt.
+#include <any>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,7 +33,21 @@ struct Calculation {
     std::vector<Warning> notes;          // non-blocking
     std::vector<std::string> refOnly;    // items that make the result reference-only
     std::vector<Correction> corrections; // what loading changed in the given record
+    // The module's own run the result came from, for its report (core/kit/modulereport.h) so that it
+    // need not calculate again; never printed. Set and read with setDetail / detailOf.
+    std::any detail;
 };
+
+template <class T>
+void setDetail(Calculation& c, T value) {
+    c.detail = std::make_shared<const T>(std::move(value));
+}
+// The run a calculation carries, or null when it carries none of that type.
+template <class T>
+std::shared_ptr<const T> detailOf(const Calculation& c) {
+    const auto* p = std::any_cast<std::shared_ptr<const T>>(&c.detail);
+    return p ? *p : nullptr;
+}
 
 // The top-level values of `given` that `loaded` holds differently; a number and a text of the same
 // value count as the same, and `ui` and `ver` are the screen's own.

@@ -484,8 +484,12 @@ void KitModule::settle(const std::string& isig) {
 EngineAnswer KitModule::compute(const Json& S) {
     const CalcEntry* e = findCalculation(m_rec.id);
     if (!e) throw std::runtime_error("계산이 등록되지 않았습니다");
-    return adopt(calculate(e->run, S, calcContext()));
+    Calculation c = calculate(e->run, S, calcContext());
+    keepCalculation(c);
+    return adopt(c);
 }
+
+void KitModule::keepCalculation(Calculation c) { m_kept = std::make_shared<const Calculation>(std::move(c)); }
 
 void KitModule::startRun(const CalcEntry& e) {
     supersede();
@@ -514,6 +518,7 @@ void KitModule::landRun(const std::shared_ptr<Running>& run, Calculation c) {
     if (run != m_running) return;
     m_running.reset();
     showBusy(false);
+    keepCalculation(c);
     m_R = runCalculation([&] { return adopt(c); });
     const bool wasSaved = saved;  // set by the host after the run began
     settle(run->isig);
@@ -552,6 +557,7 @@ Json KitModule::getState() const { return withoutUi(m_S); }
 void KitModule::setState(const Json& flat) {
     supersede();
     m_R = Outcome{};
+    m_kept.reset();
     m_calc = CalcStatus{};
     Json ui = m_S.contains("ui") ? m_S["ui"] : Json();
     m_S = loadState(m_schema, flat, ui);
@@ -1312,74 +1318,23 @@ QString KitModule::sectionTitle(const QString& ko, const QString& en) {
     return en.isEmpty() ? ko : QStringLiteral("%1 (%2)").arg(ko, en);
 }
 
-namespace {
-
-QString keyFiguresHtml(const std::vector<KeyFigure>& figs) {
-    if (figs.empty()) return {};
-    auto esc = [](const QString& s) { return QString::fromStdString(report::escapeHtml(s.toStdString())); };
-    // Small figures share one row: four take a quarter each, more share the width evenly.
-    const int smallPct = figs.size() > 6 ? static_cast<int>(100 / (figs.size() - 2)) : 25;
-    auto cell = [&](const KeyFigure& f, bool large) {
-        const QString colour = f.fail ? QStringLiteral("#b91c1c") : QStringLiteral("#111111");
-        return QStringLiteral("<td width=\"%1%\" style=\"border:1px solid #a1a1aa;padding:6px\">"
-                              "<span style=\"font-size:10px;color:#52525b\">%2</span><br/>"
-                              "<span style=\"font-size:%3px;font-weight:bold;color:%4\">%5</span><br/>"
-                              "<span style=\"font-size:10px;color:#52525b\">%6</span></td>")
-            .arg(large ? 50 : smallPct)
-            .arg(esc(f.label))
-            .arg(large ? 20 : 13)
-            .arg(colour, esc(f.value), esc(f.sub));
-    };
-    QString html = QStringLiteral("<table width=\"100%\" cellspacing=\"4\" cellpadding=\"0\"><tr>");
-    for (std::size_t i = 0; i < std::min<std::size_t>(2, figs.size()); ++i) html += cell(figs[i], true);
-    html += QStringLiteral("</tr></table>");
-    if (figs.size() > 2) {
-        html += QStringLiteral("<table width=\"100%\" cellspacing=\"4\" cellpadding=\"0\"><tr>");
-        for (std::size_t i = 2; i < figs.size(); ++i) html += cell(figs[i], false);
-        html += QStringLiteral("</tr></table>");
-    }
-    return html;
-}
-
-}  // namespace
-
 void KitModule::renderReport(ReportKit& kit) {
-    const ReportTitle t = reportTitle();
-    std::vector<ReportKit::Block> cover;
-    cover.push_back(kit.titleBlock(t.title, t.titleEn.toUpper(), t.subtitle, t.standard));
-    std::vector<ReportKvRow> head;
-    if (!m_projName.trimmed().isEmpty()) head.push_back({QStringLiteral("프로젝트"), m_projName.trimmed(), {}});
-    for (const auto& r : t.scope) head.push_back(r);
-    if (!head.empty()) cover.push_back(kit.kv(head));
-    const QString figs = keyFiguresHtml(keyFigures());
-    if (!figs.isEmpty()) cover.push_back(kit.html(figs));
-    if (!m_R.notes.empty()) {
-        QStringList lines;
-        for (const auto& n : m_R.notes) lines << QStringLiteral("· ") + q(n.message);
-        cover.push_back(kit.note(QStringLiteral("주의\n") + lines.join(u'\n')));
+    // A registered report is made from the record and its calculation alone, as `kesto report` makes it.
+    if (findReport(m_rec.id)) {
+        std::shared_ptr<const Calculation> c = m_kept;
+        if (!c)
+            if (const CalcEntry* e = findCalculation(m_rec.id))
+                c = std::make_shared<const Calculation>(calculate(e->run, getState(), calcContext()));
+        buildReport(kit, m_rec, m_projName, getState(), c ? *c : Calculation{});
+        return;
     }
-    auto pages = reportPages(kit);
-    if (!pages.empty()) {
-        for (auto& b : pages.front()) cover.push_back(std::move(b));
-        pages.erase(pages.begin());
-    }
-    kit.page(std::move(cover));
-    for (auto& p : pages) kit.page(std::move(p));
-    const auto blocks = appendix();
-    if (!blocks.empty()) {
-        std::vector<ReportKit::Block> last;
-        last.push_back(kit.H2(QStringLiteral("부록 A. 산출 근거")));
-        for (const AppendixBlock& b : blocks) {
-            std::vector<ReportStep> steps;
-            for (const AppendixItem& it : b) steps.push_back({it.heading, q(it.label), q(it.expr), q(it.result)});
-            last.push_back(kit.steps(steps, true));
-        }
-        kit.page(std::move(last));
-    }
-    kit.setTail(kit.disclaimer(), QStringLiteral("%1 %2 %3")
-                                      .arg(QString::fromLatin1(app::kName),
-                                           q(m_rec.nameHead.empty() ? m_rec.name : m_rec.nameHead), q(m_rec.version)));
-    kit.finalize();
+    ReportParts parts;
+    parts.title = reportTitle();
+    parts.keyFigures = keyFigures();
+    parts.notes = noteLines(m_R.notes);
+    parts.pages = reportPages(kit);
+    parts.appendix = appendix();
+    assembleReport(kit, m_rec, m_projName, std::move(parts));
 }
 
 }  // namespace kesto::kit

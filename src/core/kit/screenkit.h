@@ -18,6 +18,7 @@
 
 #include "core/kit/calculation.h"
 #include "core/kit/kitmodel.h"
+#include "core/kit/modulereport.h"
 #include "core/module.h"
 #include "core/report/reportkit.h"
 
@@ -62,20 +63,6 @@ private:
 struct SummaryFigure {
     QString title, value, sub;
     bool fail = false;  // highlighted: the check it shows fails
-};
-
-// The report's key figures: the first large one is "판정" or the overall result.
-struct KeyFigure {
-    QString label, value, sub;
-    bool fail = false;
-};
-
-struct ReportTitle {
-    QString title;     // Korean
-    QString titleEn;   // printed in capitals
-    QString subtitle;
-    QString standard;  // badge at the right
-    std::vector<ReportKvRow> scope;  // member or scope rows under "프로젝트"
 };
 
 struct NumberOpts {
@@ -184,8 +171,13 @@ protected:
     virtual ReportTitle reportTitle() const;
     virtual std::vector<KeyFigure> keyFigures() const { return {}; }
     // The module's report pages; the first goes on the cover below the kit's title, figures and
-    // "주의" box. Use sectionTitle() for the numbered section headings.
-    virtual std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit& kit) = 0;
+    // "주의" box. Use sectionTitle() for the numbered section headings. A module whose report is
+    // registered (core/kit/modulereport.h) leaves these report hooks alone.
+    virtual std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit& /*kit*/) { return {}; }
+    // The calculation the screen's answer came from: a registered report is made from it and the
+    // record. compute() and adopt() through the kit keep it; a module overriding compute() hands it
+    // over here.
+    void keepCalculation(Calculation c);
 
     // ---- panel builders (rows go into the current card)
     QFrame* card(const QString& title);
@@ -248,6 +240,7 @@ private:
     QString m_key;
     Json m_S;
     Outcome m_R;
+    std::shared_ptr<const Calculation> m_kept;  // what m_R came from, when known
     CalcStatus m_calc;
     QString m_projName;
 
