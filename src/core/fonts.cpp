@@ -27,7 +27,11 @@ void installFonts() {
     QFont f(QString::fromLatin1(report::kTypeface));
     f.setPixelSize(13);
     f.setStyleStrategy(QFont::PreferAntialias);
-    QApplication::setFont(f);
+    // `kesto report` paints without widgets: a GUI application only.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+        QApplication::setFont(f);
+    else
+        QGuiApplication::setFont(f);
 }
 
 }  // namespace kesto

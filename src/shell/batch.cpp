@@ -19,6 +19,7 @@
 #include "core/files.h"
 #include "core/fonts.h"
 #include "core/kit/calculation.h"
+#include "core/kit/modulereport.h"
 #include "core/moduleroot.h"
 #include "core/report/reportkit.h"
 #include "core/reportview.h"
@@ -26,6 +27,7 @@
 #include "core/state/stateservice.h"
 #include "core/suite.h"
 #include "modules/calculations.h"
+#include "modules/reports.h"
 #include "shell/desktop.h"
 
 namespace kesto::shell {
@@ -184,70 +186,10 @@ int runCalc(const Invocation& inv, const Registrar& registrar) {
     return exitOf(calc->verdict);
 }
 
-// `kesto report`: the module's screen, mounted offscreen and driven through its api as the desktop
-// drives it, makes the report; the calculation's verdict decides the exit status, as for `calc`.
-int runReport(const Invocation& inv, const char* argv0, const Registrar& registrar) {
-    // No window, ever: the run works the same on a server without a display.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A batch run must not change what the desktop remembers (last inputs, seen modules), so the
-    // settings store lives in a private folder for this run only.
-    QTemporaryDir settingsHome;
-    if (settingsHome.isValid()) QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
-    int qargc = 1;
-    char* qargv[] = {const_cast<char*>(argv0), nullptr};
-    QApplication app(qargc, qargv);
-    setApplicationIdentity();
-    installFonts();
-
-    const Loaded l = load(inv, registrar);
-    if (l.failed) return 1;
-    const ModuleRecord* rec = l.rec;
-    const std::string& id = rec->id;
-    const Json& flat = l.flat;
-    // The file's common values stand in for the desktop's; nothing is stored.
-    COMMON().replace(state::pickCommon(flat));
-
-    Suite& suite = SUITE();
-    BatchUi ui;
-    suite.setUi(&ui);
-    // Mounted here rather than opened through the host, whose gate keeps unreleased modules closed.
-    std::unique_ptr<ModuleApi> api;
-    try {
-        api = rec->mount(*ui.createRoot(*rec));
-    } catch (...) {
-    }
-    if (!api) return failWith(QStringLiteral("모듈을 열 수 없습니다"), QString::fromStdString(id));
-    api->setCommon(suite.common());
-    try {
-        api->setState(flat);
-    } catch (...) {
-        return failWith(QStringLiteral("파일을 읽을 수 없습니다"), QStringLiteral("모듈이 이 파일의 입력값을 받지 못했습니다."));
-    }
-    try {
-        api->calc();
-    } catch (...) {
-        // The kit turns engine failures into "입력미완"; a module that still throws has no result.
-    }
-
-    const auto calc = calculationOf(l);
-    ReportCheck check = api->canReport();
-    if (!check.ok || (calc && calc->verdict != kit::Verdict::Ok)) {
-        std::cerr << u8(check.ok ? QStringLiteral("확인 사항을 먼저 해결하세요. 계산서를 만들 수 없습니다") : check.msg) << "\n";
-        if (calc) printWarnings(calc->blocking);
-        return 2;
-    }
-    ReportKit kit(inv.summary && !rec->noSummary ? ReportMode::Summary : ReportMode::Full,
-                  reportInfoOf(rec, COMMON().projName()));
-    kit.setPageNumbers(!inv.noPageNumbers);
-    try {
-        api->renderReport(kit);
-    } catch (...) {
-        return failWith(QStringLiteral("계산서를 만들지 못했습니다"), QString::fromStdString(id));
-    }
-    if (!kit.finalized()) kit.finalize();
-
+// The report's file name and the files the user asked for; 0, or 1 with the reason on standard error.
+int writeReport(const Invocation& inv, const ModuleRecord& rec, const ReportKit& kit) {
     const std::string date = QDateTime::currentDateTimeUtc().toString("yyyyMMdd").toStdString();
-    std::string base = state::safeName(state::fileBase(state::trim(u8(COMMON().projName())), rec->name, date));
+    std::string base = state::safeName(state::fileBase(state::trim(u8(COMMON().projName())), rec.name, date));
     if (base.empty()) base = app::kName;
     const QString name = QString::fromStdString(base) + QStringLiteral("_계산서");
     QString error;
@@ -269,6 +211,108 @@ int runReport(const Invocation& inv, const char* argv0, const Registrar& registr
         std::cout << u8(p) << "\n";
     }
     return 0;
+}
+
+ReportMode reportModeOf(const Invocation& inv, const ModuleRecord& rec) {
+    return inv.summary && !rec.noSummary ? ReportMode::Summary : ReportMode::Full;
+}
+
+// A module that registers its report (core/kit/modulereport.h): the report from the record and its
+// calculation, with fonts and painting but no widget, style or screen.
+int reportWithoutScreen(const Invocation& inv, const Loaded& l, const kit::Calculation& calc) {
+    const ModuleRecord& rec = *l.rec;
+    if (calc.verdict != kit::Verdict::Ok) {
+        // As the screen words it: no result yet, or a result the checks refuse.
+        std::cerr << u8(calc.result.is_null() ? QStringLiteral("입력을 완성한 뒤 계산서를 만들 수 있습니다")
+                                              : QStringLiteral("확인 사항을 먼저 해결하세요. 계산서를 만들 수 없습니다"))
+                  << "\n";
+        printWarnings(calc.blocking);
+        return 2;
+    }
+    ReportKit kit(reportModeOf(inv, rec), reportInfoOf(&rec, COMMON().projName()));
+    kit.setPageNumbers(!inv.noPageNumbers);
+    try {
+        kit::buildReport(kit, rec, COMMON().projName(), l.flat, calc);
+    } catch (...) {
+        return failWith(QStringLiteral("계산서를 만들지 못했습니다"), QString::fromStdString(rec.id));
+    }
+    if (!kit.finalized()) kit.finalize();
+    return writeReport(inv, rec, kit);
+}
+
+// A module without a registered report: its screen, mounted offscreen and driven through its api as
+// the desktop drives it, makes the report; the calculation's verdict decides the exit status.
+int reportThroughScreen(const Invocation& inv, const Loaded& l, const std::optional<kit::Calculation>& calc) {
+    const ModuleRecord* rec = l.rec;
+    const std::string& id = rec->id;
+    Suite& suite = SUITE();
+    BatchUi ui;
+    suite.setUi(&ui);
+    // Mounted here rather than opened through the host, whose gate keeps unreleased modules closed.
+    std::unique_ptr<ModuleApi> api;
+    try {
+        api = rec->mount(*ui.createRoot(*rec));
+    } catch (...) {
+    }
+    if (!api) return failWith(QStringLiteral("모듈을 열 수 없습니다"), QString::fromStdString(id));
+    api->setCommon(suite.common());
+    try {
+        api->setState(l.flat);
+    } catch (...) {
+        return failWith(QStringLiteral("파일을 읽을 수 없습니다"), QStringLiteral("모듈이 이 파일의 입력값을 받지 못했습니다."));
+    }
+    try {
+        api->calc();
+    } catch (...) {
+        // The kit turns engine failures into "입력미완"; a module that still throws has no result.
+    }
+
+    ReportCheck check = api->canReport();
+    if (!check.ok || (calc && calc->verdict != kit::Verdict::Ok)) {
+        std::cerr << u8(check.ok ? QStringLiteral("확인 사항을 먼저 해결하세요. 계산서를 만들 수 없습니다") : check.msg) << "\n";
+        if (calc) printWarnings(calc->blocking);
+        return 2;
+    }
+    ReportKit kit(reportModeOf(inv, *rec), reportInfoOf(rec, COMMON().projName()));
+    kit.setPageNumbers(!inv.noPageNumbers);
+    try {
+        api->renderReport(kit);
+    } catch (...) {
+        return failWith(QStringLiteral("계산서를 만들지 못했습니다"), QString::fromStdString(id));
+    }
+    if (!kit.finalized()) kit.finalize();
+    return writeReport(inv, *rec, kit);
+}
+
+// `kesto report`: the calculation's verdict decides the exit status, as for `calc`.
+int runReport(const Invocation& inv, const char* argv0, const Registrar& registrar) {
+    // No window, ever: the run works the same on a server without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A batch run must not change what the desktop remembers (last inputs, seen modules), so the
+    // settings store lives in a private folder for this run only.
+    QTemporaryDir settingsHome;
+    if (settingsHome.isValid()) QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsHome.path());
+    setApplicationIdentity();
+
+    const Loaded l = load(inv, registrar);
+    if (l.failed) return 1;
+    // The file's common values stand in for the desktop's; nothing is stored.
+    COMMON().replace(state::pickCommon(l.flat));
+    const auto calc = calculationOf(l);
+    registerReports();
+    const bool screenless = calc && kit::findReport(l.rec->id);
+
+    int qargc = 1;
+    char* qargv[] = {const_cast<char*>(argv0), nullptr};
+    // Fonts and painting need the GUI application; only a screen needs widgets.
+    std::unique_ptr<QGuiApplication> app;
+    if (screenless)
+        app = std::make_unique<QGuiApplication>(qargc, qargv);
+    else
+        app = std::make_unique<QApplication>(qargc, qargv);
+    setApplicationIdentity();
+    installFonts();
+    return screenless ? reportWithoutScreen(inv, l, *calc) : reportThroughScreen(inv, l, calc);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "modules/frost/figures/frostfigures.h"
 #include "modules/frost/app/frosttablestore.h"
 #include "modules/frost/engine/frostcalc.h"
+#include "modules/frost/report/frostreport.h"
 
 namespace kesto::frost {
 
@@ -119,18 +120,18 @@ private:
 class FrostModule : public kit::KitModule, public FrostScreen {
 public:
     FrostModule(ModuleRoot& root, const ModuleRecord& rec)
-        : KitModule(root, rec, frostSchema(), QString::fromLatin1(kSettingsKey)), m_engine(loadTables(&m_tableProblems)) {}
+        : KitModule(root, rec, frostSchema(), QString::fromLatin1(kSettingsKey)), m_engine(std::make_shared<const FrostEngine>(loadTables(&m_tableProblems))) {}
 
     // The stored settings get the same corrections as an opened file.
     void settle() {
         QStringList fixes;
-        const Json fixed = normalise(getState(), m_engine, fixes);
+        const Json fixed = normalise(getState(), *m_engine, fixes);
         if (!fixes.isEmpty()) KitModule::setState(fixed);
     }
 
     void setState(const Json& flat) override {
         QStringList fixes;
-        const Json fixed = normalise(flat, m_engine, fixes);
+        const Json fixed = normalise(flat, *m_engine, fixes);
         KitModule::setState(fixed);
         // A location way that is neither offered value stays, for the run to name.
         const Json kept = keepUnknownChoices(fixed, getState());
@@ -186,7 +187,7 @@ public:
         ImportResult r = importTableFile(path);
         if (r.ok) {
             m_tableProblems.clear();
-            m_engine = FrostEngine(loadTables(&m_tableProblems));
+            m_engine = std::make_shared<const FrostEngine>(loadTables(&m_tableProblems));
             rebuildPanel();
             // A result from the old table no longer stands.
             if (calcStatus().done) calc();
@@ -198,7 +199,7 @@ public:
         lat = FrostEngine::pyRound(lat, 4);
         lon = FrostEngine::pyRound(lon, 4);
         if (!S().value("noStation", false)) {
-            auto n = m_engine.nearestStation(lat, lon);
+            auto n = m_engine->nearestStation(lat, lon);
             if (!n) return;
             setValue("station", n->name);
             rebuildPanel();
@@ -213,7 +214,7 @@ public:
         }
     }
     MapPicker* openMap() {
-        auto* d = new MapPicker(root().window(), m_engine, locationInput(), [this](double la, double lo) { pick(la, lo); });
+        auto* d = new MapPicker(root().window(), *m_engine, locationInput(), [this](double la, double lo) { pick(la, lo); });
         d->setAttribute(Qt::WA_DeleteOnClose);
         d->show();
         return d;
@@ -228,19 +229,7 @@ protected:
 
     bool gridPath() const { return S().value("noStation", false) == true; }
 
-    LocationInput locationInput() const {
-        LocationInput in;
-        in.grid = gridPath();
-        if (in.grid) {
-            in.lat = numberOf(S().value("lat", Json()));
-            in.lon = numberOf(S().value("lon", Json()));
-            if (in.lat && in.lon)
-                if (auto n = m_engine.nearestStation(*in.lat, *in.lon)) in.station = n->name;
-        } else {
-            in.station = S().value("station", std::string("서울"));
-        }
-        return in;
-    }
+    LocationInput locationInput() const { return locationOf(*m_engine, S()); }
 
     void buildPanel() override {
         card(QStringLiteral("위치"));
@@ -248,7 +237,7 @@ protected:
         QLayout* into = cards().back()->layout();
         if (!gridPath()) {
             const std::string cur = S().value("station", std::string("서울"));
-            auto groups = regionGroups(m_engine.stationList());
+            auto groups = regionGroups(m_engine->stationList());
             auto* line = new QWidget;
             auto* h = new QHBoxLayout(line);
             h->setContentsMargins(0, 0, 0, 0);
@@ -256,7 +245,7 @@ protected:
             region->setObjectName("in-region");
             auto* st = new QComboBox(line);
             st->setObjectName("in-station");
-            std::vector<std::string> names = m_engine.stationList();
+            std::vector<std::string> names = m_engine->stationList();
             if (!groups.empty()) {
                 for (const auto& [g, members] : groups) {
                     region->addItem(q(g));
@@ -273,7 +262,7 @@ protected:
             for (const auto& n : names) st->addItem(q(n));
             st->setCurrentText(q(cur));
             // A station not in the list shows none, so that any pick sets it.
-            if (!m_engine.station(cur)) st->setCurrentIndex(-1);
+            if (!m_engine->station(cur)) st->setCurrentIndex(-1);
             h->addWidget(new QLabel(QStringLiteral("측후소 지점"), line));
             h->addWidget(st, 1);
             into->addWidget(line);
@@ -287,7 +276,7 @@ protected:
                 setValue("station", u(t));
                 QTimer::singleShot(0, outputBody(), [this] { rebuildPanel(); });
             });
-            const Station* s = m_engine.station(cur);
+            const Station* s = m_engine->station(cur);
             auto val = [](double v, int d) { return std::isfinite(v) ? q(FrostEngine::pyFixed(v, d)) : QStringLiteral("없음"); };
             auto* info = new QLabel(s ? QStringLiteral("F0 %1 ℃·일 · tf %2 일").arg(val(s->F0, 1), val(s->tf, 1)) : QString());
             info->setObjectName("frost-stationline");
@@ -302,7 +291,7 @@ protected:
             into->addWidget(near);
             auto refresh = [this, near] {
                 auto la = numberOf(S().value("lat", Json())), lo = numberOf(S().value("lon", Json()));
-                auto n = la && lo ? m_engine.nearestStation(*la, *lo) : std::nullopt;
+                auto n = la && lo ? m_engine->nearestStation(*la, *lo) : std::nullopt;
                 near->setText(n ? QStringLiteral("최근접 측후소 %1 · %2 km").arg(q(n->name), q(FrostEngine::pyFixed(n->km, 1)))
                                 : QString());
             };
@@ -325,7 +314,7 @@ protected:
         auto refreshElev = [this, derived] {
             double ref = kGridElev;
             if (!gridPath()) {
-                const Station* s = m_engine.station(S().value("station", std::string()));
+                const Station* s = m_engine->station(S().value("station", std::string()));
                 ref = s ? s->elev : std::nan("");
             }
             auto e = numberOf(S().value("elevMax", Json()));
@@ -337,7 +326,7 @@ protected:
         if (auto* e = qobject_cast<QLineEdit*>(input("elevMax"))) QObject::connect(e, &QLineEdit::textEdited, derived, refreshElev);
 
         card(QStringLiteral("동결지수표"));
-        auto* tables = new QLabel((describeTables(m_engine.tables()) + m_tableProblems).join(QStringLiteral("\n")));
+        auto* tables = new QLabel((describeTables(m_engine->tables()) + m_tableProblems).join(QStringLiteral("\n")));
         tables->setObjectName("frost-tables");
         tables->setWordWrap(true);
         tables->setStyleSheet(QStringLiteral("font-size:11px"));
@@ -356,9 +345,11 @@ protected:
     kit::EngineAnswer compute(const Json& S) override {
         // The run and its record are the calculation's; the screen shows 검토필요 and 적용불가 on
         // its own card instead of the kit's failure box.
-        const FrostRun run = runFrost(m_engine, S);
+        kit::Calculation c = calculateLoaded(m_engine, S);
+        const FrostRun& run = kit::detailOf<FrostDetail>(c)->run;
         m_res = run.res;
         m_alt = run.alt;
+        keepCalculation(c);
         kit::EngineAnswer a;
         a.warnings = run.missing;
         if (!run.ran) return a;
@@ -371,7 +362,7 @@ protected:
     QString previewHint() const override {
         return QStringLiteral("해석 (F5)을 실행하면 최대동결깊이 Z, 도로설계동결깊이 Zd, 수정동결지수 Fm 을 보여 줍니다.");
     }
-    QString previewSvg() const override { return q(locationSvg(m_engine, locationInput(), false)); }
+    QString previewSvg() const override { return q(locationSvg(*m_engine, locationInput(), false)); }
 
     std::vector<kit::SummaryFigure> summary() const override {
         const auto& r = m_res;
@@ -419,7 +410,7 @@ protected:
         QVBoxLayout* figs = outCard(QStringLiteral("표고 · 위치"));
         // Without both levels there is no profile to draw.
         if (r.dH) outFigure(q(profileSvg(r)), figs);
-        outFigure(q(locationSvg(m_engine, locationInput())), figs);
+        outFigure(q(locationSvg(*m_engine, locationInput())), figs);
         QVBoxLayout* basis = outCard(QStringLiteral("산정 근거"));
         std::vector<QStringList> rows{{QStringLiteral("항목"), QStringLiteral("값"), QStringLiteral("비고")}};
         for (const auto& row : basisRows(true)) rows.push_back(row);
@@ -452,135 +443,14 @@ protected:
         return rows;
     }
 
-    std::vector<kit::AppendixBlock> appendix() const override {
-        const auto& r = m_res;
-        if (!r.Fm && !r.tableMissing) return {};
-        if (r.tableMissing) return {};
-        std::vector<kit::AppendixBlock> out;
-        auto f = [](double x, int d) { return FrostEngine::pyFixed(x, d); };
-        if (r.grid) out.push_back({{true, "0. 표 1-2 격자 직선보간 (부록 17.1.1)", "", ""},
-                                   {false, "F0", r.interp, f(*r.F0, 1) + " ℃·일"}});
-        kit::AppendixBlock b{{true, "1. 수정동결지수 (식 1.1)", "", ""}};
-        if (r.dH) b.push_back({false, "dH", "EL." + f(*r.elevMax, 2) + " − EL." + f(*r.ref, 2), f(*r.dH, 2) + " m"});
-        b.push_back({false, "Fm", "F0 + 0.5·tf·dH/100 = " + f(*r.F0, 1) + " + 0.5·" + f(*r.tf, 1) + "·" +
-                                      (r.dH ? f(*r.dH, 2) : std::string("-")) + "/100",
-                     f(*r.Fm, 2) + " ℃·일"});
-        out.push_back(b);
-        if (r.status == kManual) {
-            out.push_back({{true, "보정상수 C", "", ""}, {false, "C", "표 1-3 적용범위 0 ≤ Fm < 600 초과", "외삽 불가 (수동 검토)"}});
-        } else if (r.status == kCheck) {
-            out.push_back({{true, "판정", "", ""}, {false, "판정", "Fm < 0", "표고 입력값 확인"}});
-        } else {
-            kit::AppendixBlock d{{true, "2. 동결깊이 (식 1.2)", "", ""}};
-            if (r.C) {
-                const int lo = static_cast<int>(std::floor(*r.Fm / 100.0)) * 100;
-                d.push_back({false, "C", "표 1-3 · " + std::to_string(lo) + " ≤ Fm < " + std::to_string(lo + 100), f(*r.C, 1)});
-                d.push_back({false, "Z", "C·√Fm = " + f(*r.C, 1) + "·√" + f(*r.Fm, 2), f(*r.Z, 1) + " mm"});
-                d.push_back({false, "Zd", "0.75·Z", f(*r.Zd, 1) + " mm"});
-                out.push_back(d);
-                out.push_back({{true, "3. 참고 (부록 예제 경로)", "", ""},
-                               {false, "Z", "100 mm 반올림", f(*r.Zr, 1) + " mm"},
-                               {false, "Zd", "0.75·Z", f(*r.Zdr, 1) + " mm"}});
-            } else {
-                d.push_back({false, "판정", "동결지수 0", "동결 검토 불필요 (Z = Zd = 0.0 mm)"});
-                out.push_back(d);
-            }
-        }
-        return out;
-    }
+    std::vector<kit::AppendixBlock> appendix() const override { return frostAppendix(m_res); }
 
     std::vector<NamedSvg> drawings() const override {
-        return {{q(profileSvg(m_res)), QStringLiteral("표고 조건")}, {q(locationSvg(m_engine, locationInput())), QStringLiteral("위치")}};
-    }
-
-    kit::ReportTitle reportTitle() const override {
-        kit::ReportTitle t = KitModule::reportTitle();
-        t.title = QStringLiteral("동결심도 산정");
-        t.titleEn = QStringLiteral("FROST DEPTH CALCULATION");
-        t.scope.push_back({QStringLiteral("적용경로"), q(m_res.path), {}});
-        return t;
-    }
-
-    std::vector<kit::KeyFigure> keyFigures() const override {
-        const auto& r = m_res;
-        auto v = [](const std::optional<double>& x, int d, const QString& unit) {
-            return x ? q(fmt(*x, d)) + unit : QStringLiteral("-");
-        };
-        if (r.status == kManual)
-            return {{QStringLiteral("수정동결지수 Fm"), v(r.Fm, 2, QStringLiteral(" ℃·일")), QStringLiteral("≥ 600"), true},
-                    {QStringLiteral("판정"), QStringLiteral("수동검토"), {}, true},
-                    {QStringLiteral("기준지반고"), v(r.ref, 2, QStringLiteral(" m"))},
-                    {QStringLiteral("최고표고"), v(r.elevMax, 2, QStringLiteral(" m"))}};
-        return {{QStringLiteral("최대동결깊이 Z"), v(r.Z, 1, QStringLiteral(" mm")), QStringLiteral("Zd = %1 mm").arg(v(r.Zd, 1, {}))},
-                {QStringLiteral("동결지수 F0"), r.F0 ? q(FrostEngine::pyFixed(*r.F0, 1)) + QStringLiteral(" ℃·일") : QStringLiteral("-")},
-                {QStringLiteral("동결기간 tf"), v(r.tf, 1, QStringLiteral(" 일"))},
-                {QStringLiteral("표고차 dH"), v(r.dH, 2, QStringLiteral(" m"))},
-                {QStringLiteral("수정동결지수 Fm"), v(r.Fm, 2, QStringLiteral(" ℃·일"))},
-                {QStringLiteral("보정상수 C"), v(r.C, 1, {})}};
-    }
-
-    std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit& kit) override {
-        const auto& r = m_res;
-        auto v = [](const std::optional<double>& x, int d, const QString& unit) {
-            return x ? q(fmt(*x, d)) + unit : QStringLiteral("-");
-        };
-        std::vector<ReportKit::Block> p;
-        if (r.status == kManual)
-            p.push_back(kit.note(QStringLiteral("본 산정서는 동결깊이를 산정하지 않습니다. %1").arg(q(r.msg))));
-        p.push_back(kit.H3(QStringLiteral("DESIGN SUMMARY")));
-        p.push_back(kit.kv({r.status == kManual
-                                ? ReportKvRow{QStringLiteral("수정동결지수 Fm"), v(r.Fm, 2, QStringLiteral(" ℃·일")), QStringLiteral("수동검토")}
-                                : ReportKvRow{QStringLiteral("최대동결깊이 Z"), v(r.Z, 1, QStringLiteral(" mm")),
-                                              r.C ? QStringLiteral("도로설계동결깊이 Zd = %1 mm").arg(v(r.Zd, 1, {}))
-                                                  : QStringLiteral("동결 검토 불필요")}}));
-        p.push_back(kit.H2(sectionTitle(QStringLiteral("1. 산정 조건"), QStringLiteral("Design Conditions"))));
-        std::vector<ReportKvRow> cond{{QStringLiteral("적용경로"), q(r.path), q(r.source)}};
-        if (r.grid)
-            cond.push_back({QStringLiteral("입력 좌표"),
-                            QStringLiteral("북위 %1 · 동경 %2")
-                                .arg(q(FrostEngine::coordText(num("lat"))), q(FrostEngine::coordText(num("lon")))),
-                            q(r.interp)});
-        cond.push_back({QStringLiteral("동결지수 F0"), r.F0 ? q(FrostEngine::pyFixed(*r.F0, 1)) + QStringLiteral(" ℃·일") : QStringLiteral("-"),
-                        r.grid ? QStringLiteral("표 1-2") : QStringLiteral("표 1-1")});
-        cond.push_back({QStringLiteral("동결기간 tf"), v(r.tf, 1, QStringLiteral(" 일")), r.grid ? q(r.tfSource) : QStringLiteral("표 1-1")});
-        if (!m_alt.empty()) cond.push_back({QStringLiteral("다른 방식"), q(m_alt), {}});
-        if (r.grid)
-            if (auto n = m_engine.nearestStation(num("lat"), num("lon")); n && r.advice)
-                cond.push_back({QStringLiteral("권고"), QStringLiteral("%1 측후소 %2 km").arg(q(n->name), q(FrostEngine::pyFixed(n->km, 1))),
-                                q(*r.advice)});
-        cond.push_back({QStringLiteral("동결지수표"), q(r.table), {}});
-        p.push_back(kit.kv(cond));
-        p.push_back(kit.figure(q(locationSvg(m_engine, locationInput())), QStringLiteral("위치")));
-        p.push_back(kit.H2(sectionTitle(QStringLiteral("2. 표고 조건"), QStringLiteral("Elevation"))));
-        p.push_back(kit.kv({{QStringLiteral("기준지반고"), v(r.ref, 2, QStringLiteral(" m")),
-                             r.grid ? QStringLiteral("격자점 기준표고 (표 1-2)") : QStringLiteral("측후소 기준지반고 (표 1-1)")},
-                            {QStringLiteral("최고표고"), v(r.elevMax, 2, QStringLiteral(" m")),
-                             QStringLiteral("계획 G.L. · 해발 절대표고 · 최고점 · 평균표고 아님")},
-                            {QStringLiteral("표고차 dH"), v(r.dH, 2, QStringLiteral(" m")), QStringLiteral("최고표고 − 기준지반고")}}));
-        p.push_back(kit.figure(q(profileSvg(r)), QStringLiteral("표고 조건과 동결깊이 (Z 는 별도 축척)")));
-        p.push_back(kit.H2(sectionTitle(QStringLiteral("3. 수정동결지수 · 동결깊이"), QStringLiteral("Frost Depth"))));
-        std::vector<ReportKvRow> fd{{QStringLiteral("표고차 dH"), v(r.dH, 2, QStringLiteral(" m")), {}},
-                                    {QStringLiteral("수정동결지수 Fm"), v(r.Fm, 2, QStringLiteral(" ℃·일")), QStringLiteral("Fm = F0 + 0.5·tf·dH/100 (식 1.1)")}};
-        if (r.status == kManual) {
-            fd.push_back({QStringLiteral("보정상수 C"), QStringLiteral("-"), q(r.msg)});
-        } else if (r.C) {
-            fd.push_back({QStringLiteral("보정상수 C"), v(r.C, 1, {}), QStringLiteral("표 1-3")});
-            fd.push_back({QStringLiteral("최대동결깊이 Z"), v(r.Z, 1, QStringLiteral(" mm")), QStringLiteral("Z = C·√Fm (식 1.2)")});
-        } else {
-            fd.push_back({QStringLiteral("판정"), QStringLiteral("동결 검토 불필요 (동결지수 0 지점). Z = 0.0 mm"), {}});
-        }
-        p.push_back(kit.kv(fd));
-        return {p};
-    }
-
-    void renderReport(ReportKit& kit) override {
-        KitModule::renderReport(kit);
-        // The closing line names the suite, the module and its version.
-        kit.setTail(kit.disclaimer(), QStringLiteral("KESTO Frost Depth Calculation %1").arg(q(record().version)));
+        return {{q(profileSvg(m_res)), QStringLiteral("표고 조건")}, {q(locationSvg(*m_engine, locationInput())), QStringLiteral("위치")}};
     }
 
 private:
-    FrostEngine m_engine;
+    std::shared_ptr<const FrostEngine> m_engine;  // shared with the calculations that ran on it
     QStringList m_tableProblems;
     FrostResult m_res;
     std::string m_alt;
@@ -608,6 +478,7 @@ ModuleRecord frostRecord() {
     ModuleRecord r = ModuleRecord::fromIdentity("frost");
     r.noSummary = true;
     r.mount = [](ModuleRoot& root) -> std::unique_ptr<ModuleApi> {
+        kit::addReport(frostReport());
         auto m = std::make_unique<FrostModule>(root, frostRecord());
         m->start();
         m->settle();

@@ -208,13 +208,20 @@ FrostTables loadStoredTables(const std::string& dir, std::vector<std::string>* p
     return t;
 }
 
+kit::Calculation calculateLoaded(std::shared_ptr<const FrostEngine> e, const Json& S) {
+    FrostRun run = runFrost(*e, S);
+    kit::Calculation c = verdictOf(run);
+    kit::setDetail(c, FrostDetail{S, std::move(run), std::move(e)});
+    return c;
+}
+
 kit::CalcEntry frostCalculation() {
     return {"frost", [](const Json& flat, const kit::CalcContext& ctx) {
                 const std::string dir = ctx.dataDir.empty() ? std::string() : ctx.dataDir + "/frost";
-                const FrostEngine e(loadStoredTables(dir, nullptr));
-                const Json given = normaliseRecord(flat, e, nullptr);
+                auto e = std::make_shared<const FrostEngine>(loadStoredTables(dir, nullptr));
+                const Json given = normaliseRecord(flat, *e, nullptr);
                 const Json S = keepUnknownChoices(given, kit::withoutUi(kit::loadState(frostSchema(), given)));
-                kit::Calculation c = verdictOf(runFrost(e, S));
+                kit::Calculation c = calculateLoaded(e, S);
                 c.corrections = kit::correctionsOf(flat, S);
                 return c;
             }};

@@ -2,6 +2,7 @@
 // The frost module's calculation from a state record: the screen's inputs, the corrections of a
 // loaded record, the run through the engine and the module's verdict. Pure, so the screen and
 // `kesto calc` share it; the office's stored tables are read from the folder the caller names.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,16 @@ FrostRun runFrost(const FrostEngine& e, const Json& S);
 Json resultJson(const FrostRun& r);
 // 정상 and 수동검토 are results the module reports; 검토필요 asks for other inputs; 적용불가 has none.
 kit::Calculation verdictOf(const FrostRun& r);
+
+// What a frost calculation carries for its report (kit::detailOf): the record it ran on, the run and
+// the tables it ran with.
+struct FrostDetail {
+    Json S;
+    FrostRun run;
+    std::shared_ptr<const FrostEngine> engine;
+};
+// The calculation on a record as the screen holds it (already normalised), with its FrostDetail.
+kit::Calculation calculateLoaded(std::shared_ptr<const FrostEngine> e, const Json& S);
 
 // "측후소 표(표 1-1)" or "격자 표(표 1-2)".
 std::string tableKindName(TableKind k);

@@ -141,4 +141,22 @@ std::string profileSvg(const FrostResult& r) {
     return p.str();
 }
 
+LocationInput locationOf(const FrostEngine& e, const Json& S) {
+    auto numberOf = [](const Json& v) -> std::optional<double> {
+        if (v.is_number() && std::isfinite(v.get<double>())) return v.get<double>();
+        return std::nullopt;
+    };
+    LocationInput in;
+    in.grid = S.value("noStation", false) == true;
+    if (in.grid) {
+        in.lat = numberOf(S.value("lat", Json()));
+        in.lon = numberOf(S.value("lon", Json()));
+        if (in.lat && in.lon)
+            if (auto n = e.nearestStation(*in.lat, *in.lon)) in.station = n->name;
+    } else {
+        in.station = S.value("station", std::string("서울"));
+    }
+    return in;
+}
+
 }  // namespace kesto::frost

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/json.h"
 // The frost module's drawings as SVG text: the elevation profile and the location map. Pure: drawn
 // with the shared figure kit from the engine's records.
 #include <optional>
@@ -24,6 +25,9 @@ struct LocationInput {
     std::string station;             // the chosen or nearest station
     bool grid = false;
 };
+
+// Where a record puts the site: its coordinates and nearest station (grid path) or its station.
+LocationInput locationOf(const FrostEngine& e, const Json& S);
 
 // The map alone (for picking), or with the site, the stations and, on the grid path, the cell with
 // its corner values beside it.

@@ -124,7 +124,7 @@ public:
         toast(m, false);
     }
 
-    bool hasResult() const override { return KitModule::hasResult() && m_run.has_value(); }
+    bool hasResult() const override { return KitModule::hasResult() && m_run != nullptr; }
 
     ReportCheck canReport() const override {
         ReportCheck c = KitModule::canReport();
@@ -234,7 +234,7 @@ public:
         });
     }
 
-    const StoreyRun* storeyRun() const override { return m_run ? &*m_run : nullptr; }
+    const StoreyRun* storeyRun() const override { return m_run.get(); }
     PlanWidget* plan() const override { return m_plan; }
 
     void select(const std::set<int>& panels) override {
@@ -362,12 +362,19 @@ protected:
         }
         const auto prev = previous();
         SlabOutcome out = calculateStorey(S, m_model, m_cache);
-        m_run = std::move(out.run);
+        m_run = out.run ? std::make_shared<const StoreyRun>(std::move(*out.run)) : nullptr;
         kit::EngineAnswer a = kit::answerOf(out.calc);
         // The screen words its notes itself (the chip list wraps; the kit's line does not).
         a.notes.clear();
         m_notes.clear();
         if (m_run) makeNotes(prev);
+        // The report is made from this calculation, with the screen's notes (they also name what
+        // changed since the last run) and its cached all-storeys table.
+        kit::Calculation kept = std::move(out.calc);
+        kept.notes.clear();
+        for (const QString& n : m_notes) kept.notes.push_back({"", n.toStdString()});
+        if (m_run) kit::setDetail(kept, SlabDetail{out.S, m_run, m_model.source, [this] { return storeyTable(); }});
+        keepCalculation(std::move(kept));
         std::erase_if(m_selection, [&](int i) { return !m_run || i >= static_cast<int>(m_run->floor.panels.size()); });
         return a;
     }
@@ -400,19 +407,11 @@ protected:
     }
 
     std::vector<kit::AppendixBlock> appendix() const override { return slabAppendix(reportInput()); }
-    kit::ReportTitle reportTitle() const override { return slabReportTitle(reportInput()); }
-    std::vector<kit::KeyFigure> keyFigures() const override { return slabKeyFigures(reportInput()); }
-    std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit& kit) override {
-        SlabReportInput in = reportInput();
-        const StoreyTable table = storeyTable();
-        in.storeys = &table;
-        return slabReportPages(kit, in);
-    }
 
 private:
     SlabReportInput reportInput() const {
         SlabReportInput in;
-        in.run = m_run ? &*m_run : nullptr;
+        in.run = m_run.get();
         in.S = getState();
         in.projName = projName();
         in.source = q(m_model.source);
@@ -615,7 +614,7 @@ private:
     unsigned m_modelGen = 0;
     CheckCache m_cache;
     std::string m_designSig;
-    std::optional<StoreyRun> m_run;
+    std::shared_ptr<const StoreyRun> m_run;  // shared with the calculation kept for the report
     QStringList m_notes;
     std::set<int> m_selection;
     QString m_typed;
@@ -1261,6 +1260,7 @@ ModuleRecord slabRecord() {
     ModuleRecord r = ModuleRecord::fromIdentity("slab");
     r.summaryRe = "설계 조건|슬래브 분류";
     r.mount = [](ModuleRoot& root) -> std::unique_ptr<ModuleApi> {
+        kit::addReport(slabReport());
         auto m = std::make_unique<SlabModule>(root, slabRecord());
         m->start();
         return m;

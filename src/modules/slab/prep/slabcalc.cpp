@@ -251,6 +251,7 @@ SlabOutcome calculateStorey(const Json& flat, const SlabModel& m, CheckCache& ca
     kit::Calculation& c = out.calc;
     std::vector<kit::Warning> errors;
     const Json S = kit::withoutUi(loadSlabState(flat, &errors));
+    out.S = S;
     c.corrections = kit::correctionsOf(flat, S);
     // The class list and the override map are rewritten whole by loading; they are not corrections.
     std::erase_if(c.corrections, [](const kit::Correction& x) {
@@ -279,9 +280,14 @@ kit::Calculation slabCalculate(const Json& flat, const SlabModel& m) {
 kit::CalcEntry slabCalculation() {
     return {"slab", [](const Json& flat, const kit::CalcContext&) {
                 std::string error;
-                const SlabModel m = modelOfRecord(flat, &error);
-                kit::Calculation c = slabCalculate(flat, m);
+                auto m = std::make_shared<const SlabModel>(modelOfRecord(flat, &error));
+                auto cache = std::make_shared<CheckCache>();
+                SlabOutcome out = calculateStorey(flat, *m, *cache);
+                kit::Calculation c = std::move(out.calc);
                 if (!error.empty()) c.blocking.insert(c.blocking.begin(), {"model", error});
+                if (out.run)
+                    kit::setDetail(c, SlabDetail{out.S, std::make_shared<const StoreyRun>(std::move(*out.run)), m->source,
+                                                 [m, cache, S = out.S] { return allStoreys(S, *m, *cache); }});
                 return c;
             }};
 }

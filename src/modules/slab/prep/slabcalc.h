@@ -2,6 +2,8 @@
 // The slab module's calculation: a saved record and the model records (from the Gen link or a model
 // file) in, one storey designed and classified out. The screen, `kesto calc` and `kesto report` all
 // run it. Pure.
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,7 @@ StoreyTable allStoreys(const Json& S, const SlabModel& m, CheckCache& cache);
 struct SlabOutcome {
     kit::Calculation calc;
     std::optional<StoreyRun> run;
+    Json S;  // the record as loaded, which the run used
 };
 SlabOutcome calculateStorey(const Json& flat, const SlabModel& m, CheckCache& cache);
 kit::Calculation slabCalculate(const Json& flat, const SlabModel& m);
@@ -83,6 +86,14 @@ kit::Calculation slabCalculate(const Json& flat, const SlabModel& m);
 // The model file a batch record names: `_model` (absolute, set by the command line from --model or
 // from the record's `model` beside the state file). Reads it through the MGT model reader.
 SlabModel modelOfRecord(const Json& flat, std::string* error);
+
+// What a slab calculation carries for its report (kit::detailOf).
+struct SlabDetail {
+    Json S;  // the record the run used
+    std::shared_ptr<const StoreyRun> run;
+    std::string source;                    // the model's origin ("젠" or the model file's name)
+    std::function<StoreyTable()> storeys;  // "층별 현황", made when the report asks for it
+};
 
 kit::CalcEntry slabCalculation();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <stdexcept>
 
 #include "base/numfmt.h"
 #include "modules/slab/figures/slabfigures.h"
@@ -304,6 +305,26 @@ std::vector<kit::AppendixBlock> slabAppendix(const SlabReportInput& in) {
         out.push_back(std::move(b));
     }
     return out;
+}
+
+kit::ReportEntry slabReport() {
+    return {"slab", [](ReportKit& kit, const Json&, const kit::Calculation& c) {
+                const std::shared_ptr<const SlabDetail> d = kit::detailOf<SlabDetail>(c);
+                if (!d || !d->run) throw std::runtime_error("슬래브 계산 결과가 없습니다");
+                SlabReportInput in;
+                in.run = d->run.get();
+                in.S = d->S;
+                in.source = QString::fromStdString(d->source);
+                for (const auto& n : c.notes) in.notes << QString::fromStdString(n.message);
+                const StoreyTable table = d->storeys ? d->storeys() : StoreyTable{};
+                in.storeys = &table;
+                kit::ReportParts parts;
+                parts.title = slabReportTitle(in);
+                parts.keyFigures = slabKeyFigures(in);
+                parts.pages = slabReportPages(kit, in);
+                parts.appendix = slabAppendix(in);
+                return parts;
+            }};
 }
 
 }  // namespace kesto::slab

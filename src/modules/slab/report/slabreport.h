@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/export/resulttable.h"
-#include "core/kit/screenkit.h"
+#include "core/kit/modulereport.h"
 #include "modules/slab/prep/slabcalc.h"
 
 namespace kesto::slab {
@@ -20,6 +20,10 @@ struct SlabReportInput {
     QStringList notes;                                 // the screen's note chips, as sentences
     const StoreyTable* storeys = nullptr;  // the all-storeys table, when made
 };
+
+// The slab report for `kesto report` and the screen (core/kit/modulereport.h), from the calculation's
+// SlabDetail; the calculation's notes are the report's note list.
+kit::ReportEntry slabReport();
 
 kit::ReportTitle slabReportTitle(const SlabReportInput& in);
 std::vector<kit::KeyFigure> slabKeyFigures(const SlabReportInput& in);

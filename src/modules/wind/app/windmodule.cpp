@@ -174,10 +174,6 @@ WindReportInput reportInputOf(const Json& S, const WindRun& run, const QString& 
 }
 }  // namespace
 
-void WindModule::renderReport(ReportKit& kit) {
-    KitModule::renderReport(kit);
-    if (windAppendixB(kit, reportInputOf(getState(), m_run, projName()))) kit.finalize();
-}
 
 void WindModule::setLoadOption(const std::string& key, bool on) {
     Json S = getState();
@@ -186,8 +182,10 @@ void WindModule::setLoadOption(const std::string& key, bool on) {
 }
 
 kit::EngineAnswer WindModule::compute(const Json& S) {
-    m_run = runAll(S);
-    return kit::answerOf(verdictOf(m_run));
+    kit::Calculation c = calculateLoaded(S);
+    m_run = kit::detailOf<WindDetail>(c)->run;
+    keepCalculation(c);
+    return kit::answerOf(c);
 }
 
 std::vector<std::string> WindModule::extraSignature() const {
@@ -1005,21 +1003,13 @@ QString WindModule::helpText(const QString& key) const {
     return {};
 }
 
-kit::ReportTitle WindModule::reportTitle() const { return windReportTitle(reportInputOf(getState(), m_run, projName())); }
-
-std::vector<kit::KeyFigure> WindModule::keyFigures() const {
-    return windKeyFigures(reportInputOf(getState(), m_run, projName()));
-}
-
-std::vector<std::vector<ReportKit::Block>> WindModule::reportPages(ReportKit& kit) {
-    return windReportPages(kit, reportInputOf(getState(), m_run, projName()));
-}
 
 // ---------------------------------------------------------------------------------------------
 
 ModuleRecord windRecord() {
     ModuleRecord r = ModuleRecord::fromIdentity(kId);
     r.mount = [](ModuleRoot& root) -> std::unique_ptr<ModuleApi> {
+        kit::addReport(windReport());
         // The stored record is corrected before the kit reads it.
         SettingsStore& store = SettingsStore::instance();
         // A first start begins from the full default record (load-case options, shear walls …).

@@ -37,7 +37,6 @@ public:
     void setCommon(const Json& common) override;
     bool hasResult() const override;
     ReportCheck canReport() const override;
-    void renderReport(ReportKit& kit) override;
 #ifdef KESTO_WIND_EXPORT
     // Opens the export window of the structure type (refused with a toast before a finished run).
     void mgt() override;
@@ -69,9 +68,6 @@ protected:
     std::vector<kit::AppendixBlock> appendix() const override;
     std::vector<NamedSvg> drawings() const override;
     QString helpText(const QString& key) const override;
-    kit::ReportTitle reportTitle() const override;
-    std::vector<kit::KeyFigure> keyFigures() const override;
-    std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit& kit) override;
 
 private:
     void toast(const QString& text, bool error);

@@ -207,10 +207,17 @@ kit::Calculation verdictOf(const WindRun& run) {
     return c;
 }
 
+kit::Calculation calculateLoaded(const Json& S) {
+    WindRun run = runAll(S);
+    kit::Calculation c = verdictOf(run);
+    kit::setDetail(c, WindDetail{S, std::move(run)});
+    return c;
+}
+
 kit::CalcEntry windCalculation() {
     return {"wind", [](const Json& flat, const kit::CalcContext&) {
                 const Json S = loadOpened(flat);
-                kit::Calculation c = verdictOf(runAll(S));
+                kit::Calculation c = calculateLoaded(S);
                 c.corrections = kit::correctionsOf(flat, S);
                 return c;
             }};

@@ -26,6 +26,14 @@ Json keepUnknownChoices(const Json& given, Json loaded);
 // Blocked by any check; otherwise the engine's result with the notes and reference-only items.
 kit::Calculation verdictOf(const WindRun& run);
 
+// What a wind calculation carries for its report (kit::detailOf): the record it ran on and the run.
+struct WindDetail {
+    Json S;
+    WindRun run;
+};
+// The calculation on a record as the screen holds it (already loaded), with its WindDetail.
+kit::Calculation calculateLoaded(const Json& S);
+
 kit::CalcEntry windCalculation();
 
 }  // namespace kesto::wind

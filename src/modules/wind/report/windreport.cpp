@@ -8,6 +8,7 @@
 #include "base/numfmt.h"
 #include "modules/wind/engine/windengine.h"
 #include "modules/wind/engine/windloadcases.h"
+#include "modules/wind/prep/windcalc.h"
 #include "modules/wind/prep/windprep.h"
 #include "modules/wind/figures/windfigures.h"
 
@@ -1168,6 +1169,28 @@ bool windAppendixB(ReportKit& kit, const WindReportInput& in) {
     b.push_back(kit.note(note));
     kit.page(std::move(b));
     return true;
+}
+
+kit::ReportEntry windReport() {
+    return {"wind", [](ReportKit& kit, const Json& flat, const kit::Calculation& c) {
+                std::shared_ptr<const WindDetail> d = kit::detailOf<WindDetail>(c);
+                if (!d) d = kit::detailOf<WindDetail>(calculateLoaded(loadOpened(flat)));
+                WindReportInput in;
+                in.state = d->S;
+                in.prep = &d->run.prep;
+                in.result = &d->run.result;
+                in.cases = &d->run.cases;
+                in.checked = &d->run.checked;
+                kit::ReportParts parts;
+                parts.title = windReportTitle(in);
+                parts.keyFigures = windKeyFigures(in);
+                parts.notes = kit::noteLines(d->run.checked.notes);
+                parts.pages = windReportPages(kit, in);
+                parts.appendix = windAppendix(in);
+                // Appendix B refers to the laid-out pages; the detail outlives the call through the lambda.
+                parts.afterLayout = [d, in](ReportKit& k) { return windAppendixB(k, in); };
+                return parts;
+            }};
 }
 
 }  // namespace kesto::wind

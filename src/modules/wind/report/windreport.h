@@ -8,7 +8,7 @@
 
 #include "base/json.h"
 #include "core/kit/kitmodel.h"
-#include "core/kit/screenkit.h"
+#include "core/kit/modulereport.h"
 #include "core/report/reportkit.h"
 
 namespace kesto::wind {
@@ -41,6 +41,10 @@ std::vector<kit::AppendixBlock> windAppendix(const WindReportInput& in);
 // when it added pages; the caller then finalizes the kit again. Nothing is added in the summary, or
 // when the height profiles are constant (section 7 then carries one line per direction).
 bool windAppendixB(ReportKit& kit, const WindReportInput& in);
+
+// The wind report for `kesto report` and the screen (core/kit/modulereport.h): from the record and
+// its calculation, whose WindDetail it uses (a calculation without one is run again on the record).
+kit::ReportEntry windReport();
 
 // The reference-only items (shape-ratio lines and the items of the checks), empty when the report
 // may be used as a design basis.
