@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <qt6keychain/keychain.h>
 
 #include "core/settingsstore.h"
@@ -228,7 +229,9 @@ QLabel* GenConn::routeLabel(std::function<void()> goHome, std::optional<Kind> k,
 GenConn& GENCONN() {
     static GenConn* conn = [] {
         auto* c = new GenConn(makeSystemKeyStore(), GenLink::instance());
-        c->load();
+        // The credential store is read once the event loop runs, after the window's first paint:
+        // its service (D-Bus, the system vault) costs start-up time, and the bar waits for the key anyway.
+        QTimer::singleShot(0, c, [c] { c->load(); });
         return c;
     }();
     return *conn;

@@ -53,7 +53,7 @@ bool baseAllowed(const QUrl& url) {
     return addr.setAddress(host) && addr.isLoopback();
 }
 
-GenLink::GenLink(QObject* parent) : QObject(parent), m_nam(new QNetworkAccessManager(this)) {
+GenLink::GenLink(QObject* parent) : QObject(parent) {
     if (auto s = SettingsStore::instance().get("kesto.mapi.timeout")) {
         bool ok = false;
         const double seconds = s->toDouble(&ok);
@@ -99,6 +99,7 @@ void GenLink::request(const Cfg& cfg, const QByteArray& method, const std::strin
     req.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     req.setTransferTimeout(m_timeoutMs);
     const QByteArray payload = body ? QByteArray::fromStdString(body->dump()) : QByteArray();
+    if (!m_nam) m_nam = new QNetworkAccessManager(this);
     QNetworkReply* reply = body ? m_nam->sendCustomRequest(req, method, payload) : m_nam->sendCustomRequest(req, method);
     const int timeout = m_timeoutMs;
     connect(reply, &QNetworkReply::finished, this, [reply, r, write, timeout, done = std::move(done)]() mutable {

@@ -76,7 +76,8 @@ public:
 private:
     void request(const Cfg& cfg, const QByteArray& method, const std::string& path,
                  const std::optional<Json>& body, bool write, Done done);
-    QNetworkAccessManager* m_nam;
+    // Made at the first request: the network stack costs start-up time that most runs never use.
+    QNetworkAccessManager* m_nam = nullptr;
     int m_timeoutMs = 30000;
 };
 
