@@ -1,8 +1,8 @@
 #pragma once
-// The wind module's calculation report for buildings, full and summary, through the report kit. The
-// screen's KitModule hooks call these free functions; they read only the engine result, the load
-// cases, the prepared input and the state record, so the batch command prints exactly what the
-// screen shows.
+// The wind module's calculation report for buildings, full and summary, through the report kit.
+// windReport() is what the screen and `kesto report` both call; these free functions read only the
+// engine result, the load cases, the prepared input and the state record, so the batch command
+// prints exactly what the screen shows.
 #include <QString>
 #include <vector>
 
