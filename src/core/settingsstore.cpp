@@ -27,6 +27,8 @@ SettingsStore::~SettingsStore() {
     if (m_pending) commit();
 }
 
+QString SettingsStore::fileName() const { return m_settings->fileName(); }
+
 bool SettingsStore::available() const {
     return m_settings->status() != QSettings::AccessError && m_settings->isWritable();
 }

@@ -34,6 +34,8 @@ public:
     static constexpr int kQuietMs = 400;
     bool remove(const QString& key);
     bool available() const;
+    // The file behind the store. Opening another QSettings on it writes what setLater kept.
+    QString fileName() const;
 
     // Re-reads what other windows may have written.
     void reload();

@@ -204,20 +204,23 @@ void describeLayout(const QLayout* l, const QObjectList& kids, Description& out)
 }
 
 void describe(const QWidget* w, Description& out) {
-    // A live widget never matches: every drawing shows a new one.
-    if (w->property("kitlive").toBool()) {
-        static quint64 drawing = 0;
-        out.both(QStringLiteral("live%1").arg(++drawing));
-        out.updatable = false;
-    }
     out.both(QLatin1String(w->metaObject()->className()));
     out.both(u'#' + w->objectName() + u'{' + w->styleSheet() + u'}');
     if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden)) out.both(u'H');
     if (!w->isEnabled()) out.both(u'D');
     out.both(QStringLiteral("[%1 %2 %3 %4]").arg(w->minimumWidth()).arg(w->minimumHeight()).arg(w->maximumWidth()).arg(w->maximumHeight()));
     if (!w->toolTip().isEmpty()) out.both(QStringLiteral("tip:") + w->toolTip());
-    for (const QByteArray& name : w->dynamicPropertyNames())
-        if (name != "symDone") out.both(u'@' + QString::fromLatin1(name) + u'=' + w->property(name).toString());
+    for (const QByteArray& name : w->dynamicPropertyNames()) {
+        if (name == "symDone") continue;
+        const QVariant v = w->property(name);
+        // A live widget never matches: every drawing shows a new one.
+        if (name == "kitlive" && v.toBool()) {
+            static quint64 drawing = 0;
+            out.both(QStringLiteral("live%1").arg(++drawing));
+            out.updatable = false;
+        }
+        out.both(u'@' + QString::fromLatin1(name) + u'=' + v.toString());
+    }
     bool inner = true;  // whether the children are the item's own content
     if (const auto* l = qobject_cast<const QLabel*>(w)) {
         out.both(QStringLiteral("L%1/%2/%3:").arg(int(l->textFormat())).arg(l->wordWrap()).arg(int(l->alignment())));

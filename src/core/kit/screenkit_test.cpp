@@ -101,7 +101,7 @@ TEST_F(ScreenKit, AutosaveAndNormalisedLoad) {
 // The record under `key` as the settings file on disk holds it. Read from a copy: a second settings
 // object on the file itself would also see what the store keeps in memory.
 Json onDisk(const char* key) {
-    const QString path = QSettings(QSettings::IniFormat, QSettings::UserScope, "KESTO", "kesto").fileName();
+    const QString path = SettingsStore::instance().fileName();
     QTemporaryDir dir;
     const QString copy = dir.filePath("copy.ini");
     if (!QFile::copy(path, copy)) return Json();
