@@ -104,9 +104,10 @@ Json onDisk(const char* key) {
     const QString path = SettingsStore::instance().fileName();
     QTemporaryDir dir;
     const QString copy = dir.filePath("copy.ini");
-    if (!QFile::copy(path, copy)) return Json();
+    if (!QFile::copy(path, copy)) return Json::object();
     const QString text = QSettings(copy, QSettings::IniFormat).value(key).toString();
-    return text.isEmpty() ? Json() : Json::parse(text.toStdString(), nullptr, false);
+    const Json j = Json::parse(text.toStdString(), nullptr, false);
+    return j.is_object() ? j : Json::object();
 }
 
 // Guards the autosave: typing writes the file once the typing pauses, not on every keystroke, and

@@ -432,8 +432,11 @@ TEST_F(WindGen, StoppedBetweenWrites) {
     ASSERT_TRUE(act.canUndo());
     stopAt = 0;
     ASSERT_TRUE(finish([&](auto done) { act.lcUndo(done); }));
-    EXPECT_EQ(db("LCOM-GEN"), gen0);
-    EXPECT_EQ(db("LCOM-CONC"), conc0);
+    for (const auto& [table, was] : {std::pair{"LCOM-GEN", gen0}, std::pair{"LCOM-CONC", conc0}}) {
+        const Json now = db(table);
+        ASSERT_EQ(now.size(), was.size()) << table;
+        for (auto it = was.begin(); it != was.end(); ++it) EXPECT_EQ(now[it.key()], it.value()) << table << it.key();
+    }
 }
 
 // LC 정리 explains why there is nothing it can do; a cancelled plan writes nothing.
