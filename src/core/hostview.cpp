@@ -67,6 +67,7 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
     m_pages->addWidget(m_report);
 
     m_modal = new ModalHost(this);
+    m_report->setDialogs(m_modal);
     m_toast = new Toast(this);
     connect(m_report, &ReportView::message, this, [this](const QString& text, bool error) { m_toast->show(text, error); });
     m_state = new StateService(suite, *this, this);

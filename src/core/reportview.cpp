@@ -2,15 +2,18 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "core/appidentity.h"
+#include "core/dialogs.h"
 #include "core/fields/common.h"
 #include "core/files.h"
 #include "core/report/reportkit.h"
@@ -131,6 +134,10 @@ void ReportView::buildBar() {
 }
 
 void ReportView::rebuild() {
+    if (m_printing) {
+        m_rebuildAfterPrint = true;
+        return;
+    }
     ModuleApi* api = m_suite.api();
     if (!api) return;
     const ModuleRecord* rec = m_suite.active();
@@ -167,7 +174,39 @@ bool ReportView::printTo(QPrinter& printer) {
     buildPages();
     printer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     printer.setFullPage(true);
-    return m_kit->paintTo(printer);
+    // The pages are painted here one after another (the sheets on screen paint the same kit), with
+    // the events between two pages let through so that the box moves and "취소" is heard. A rebuild
+    // asked for meanwhile waits for the end.
+    m_printing = true;
+    m_printCancelled = false;
+    auto stop = std::make_shared<bool>(false);
+    std::unique_ptr<ProgressBox> box;
+    if (m_dialogs) box = std::make_unique<ProgressBox>(*m_dialogs, QStringLiteral("계산서 인쇄"), [stop] { *stop = true; });
+    const ReportKit::PageStep step = [&](int done, int total) {
+        if (box) {
+            box->step(done, total, QStringLiteral("계산서 %1 / %2 쪽 …").arg(done + 1).arg(total));
+            QCoreApplication::processEvents();
+        }
+        return !*stop;
+    };
+    bool ok = false;
+    const QString file = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : QString();
+    if (!file.isEmpty()) {
+        // A PDF goes to a temporary file that takes the name only when complete.
+        QSaveFile f(file);
+        ok = f.open(QIODevice::WriteOnly) && m_kit->writePdf(f, nullptr, step) && f.commit();
+    } else {
+        ok = m_kit->paintTo(printer, step);
+        if (!ok && *stop) printer.abort();
+    }
+    box.reset();
+    m_printing = false;
+    m_printCancelled = *stop;
+    if (m_rebuildAfterPrint) {
+        m_rebuildAfterPrint = false;
+        rebuild();
+    }
+    return ok;
 }
 
 void ReportView::choosePrint() {
@@ -178,7 +217,11 @@ void ReportView::choosePrint() {
     printer.setDocName(m_kit->programName());
     QPrintDialog dlg(&printer, this);
     if (dlg.exec() != QDialog::Accepted) return;
-    if (!printTo(printer)) emit message(QStringLiteral("인쇄하지 못했습니다"), true);
+    if (printTo(printer)) return;
+    if (m_printCancelled)
+        emit message(QStringLiteral("인쇄를 취소했습니다"), false);
+    else
+        emit message(QStringLiteral("인쇄하지 못했습니다"), true);
 }
 
 QList<QImage> ReportView::pageImages() const {

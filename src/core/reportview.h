@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace kesto {
 
+class ModalHost;
 class Suite;
 class ReportKit;
 struct ModuleRecord;
@@ -34,8 +35,12 @@ public:
     QWidget* pageArea() const { return m_pages; }
 
     // Prints every page on the printer (A4, no margins); re-paginates first so the print always
-    // sees the final layout.
+    // sees the final layout. A PDF file is written whole or not at all. With a host for boxes, a
+    // long print shows its pages in a progress box whose "취소" stops it (then false, and
+    // printCancelled()).
     bool printTo(QPrinter& printer);
+    bool printCancelled() const { return m_printCancelled; }
+    void setDialogs(ModalHost* host) { m_dialogs = host; }
     // "PNG": the pages as images in the download folder; returns the paths written.
     QStringList savePngs();
     // Every page as an image (2 × the screen scale), for the PNG bundle.
@@ -63,6 +68,10 @@ private:
     QWidget* m_pages;
     QVBoxLayout* m_pagesLayout;
     std::unique_ptr<ReportKit> m_kit;
+    ModalHost* m_dialogs = nullptr;
+    bool m_printing = false;        // the pages are being painted: a rebuild waits
+    bool m_rebuildAfterPrint = false;
+    bool m_printCancelled = false;
     std::function<void()> m_pngHandler;
 };
 

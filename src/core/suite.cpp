@@ -4,6 +4,7 @@
 #include "core/appidentity.h"
 #include "core/cardicon.h"
 #include "core/fields/common.h"
+#include "core/settingsstore.h"
 #include "core/state/statedoc.h"
 
 namespace kesto {
@@ -250,6 +251,8 @@ void Suite::goHome() {
 }
 
 void Suite::setView(View view, std::optional<ReportMode> mode) {
+    // The screen being left may still hold an autosave waiting for typing to pause.
+    SettingsStore::instance().flush();
     if (mode) m_reportMode = *mode;
     if (view == View::Report) {
         ModuleApi* a = api();

@@ -355,6 +355,8 @@ TEST_F(DownloadDir, ExcelMenuItemWritesTheWorkbook) {
     for (QAction* a : m->actions())
         if (a->data().toString() == "Excel") a->trigger();
     delete m;
+    // Made off the screen's thread: the toast tells when it is written.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !view.toaster().text().isEmpty(); }, 10000));
     EXPECT_EQ(files(), QStringList{"현장_A.xlsx"});
     EXPECT_EQ(view.toaster().text(), "현장_A.xlsx. 내려받기 폴더에 저장했습니다");
     Unzipped z = unzip(read("현장_A.xlsx"));

@@ -34,16 +34,26 @@ QString safe(const QString& s) { return QString::fromStdString(state::safeName(s
 
 QString fileBaseOf(const Suite& suite) { return kesto::fileBaseOf(suite.active()); }
 
-Outcome exportTables(const std::vector<NamedTable>& tables, const QString& base) {
-    Outcome out;
+namespace {
+
+// The cells, read where the tables live (they are widgets).
+std::vector<Sheet> sheetsOf(const std::vector<NamedTable>& tables) {
     std::vector<Sheet> sheets;
     for (const NamedTable& t : tables)
         if (t.el && t.el->rowCount() > 0) sheets.push_back({t.name.toStdString(), tableOf(t.el)});
-    if (sheets.empty()) {
-        out.message = QStringLiteral("내보낼 표가 없습니다. 해석 (F5) 후 이용하십시오");
+    return sheets;
+}
+
+const char* const kNoTables = "내보낼 표가 없습니다. 해석 (F5) 후 이용하십시오";
+
+// The workbook made and written; `stop` is asked once it is made, before anything is written.
+Outcome writeBook(const std::vector<Sheet>& sheets, const QString& base, const Stop& stop = {}) {
+    Outcome out;
+    Blob book = xlsxBlob(sheets);
+    if (stop && stop()) {
+        out.message = QString::fromUtf8(kCancelled);
         return out;
     }
-    Blob book = xlsxBlob(sheets);
     if (!book.ok) {
         out.message = book.error;
         return out;
@@ -57,6 +67,18 @@ Outcome exportTables(const std::vector<NamedTable>& tables, const QString& base)
     out.path = f.path;
     out.message = savedText(f);
     return out;
+}
+
+}  // namespace
+
+Outcome exportTables(const std::vector<NamedTable>& tables, const QString& base) {
+    const std::vector<Sheet> sheets = sheetsOf(tables);
+    if (sheets.empty()) {
+        Outcome out;
+        out.message = QString::fromUtf8(kNoTables);
+        return out;
+    }
+    return writeBook(sheets, base);
 }
 
 Outcome exportFigures(const std::vector<NamedSvg>& figs, const QString& base, const Progress& progress, const Stop& stop) {
@@ -188,10 +210,19 @@ void exportPagesLong(ModalHost& host, QList<QImage> pages, QString base, std::fu
 
 std::function<void(const std::vector<NamedTable>&)> tableExporter(Suite& suite, SuiteUi& ui) {
     return [&suite, &ui](const std::vector<NamedTable>& tables) {
-        // Immediate: the tables are widgets read on this thread, and the workbook is written in
-        // milliseconds; a progress box would only flash.
-        Outcome o = exportTables(tables, fileBaseOf(suite));
-        ui.toast(o.message, !o.ok);
+        // The cells are read here; a workbook of a thousand rows takes a moment to make, so it is
+        // made and written off the screen's thread, under the box of a long operation (shown only
+        // when it takes a while) whose "취소" stops it before anything is written.
+        std::vector<Sheet> sheets = sheetsOf(tables);
+        if (sheets.empty()) return ui.toast(QString::fromUtf8(kNoTables), true);
+        auto out = std::make_shared<Outcome>();
+        runLong(
+            ui.floatingHost(), QStringLiteral("Excel 저장"), true,
+            [out, sheets = std::move(sheets), base = fileBaseOf(suite)](LongTask& task) {
+                task.step(0, 1, QStringLiteral("표 %1개를 통합 문서로 만드는 중 …").arg(sheets.size()));
+                *out = writeBook(sheets, base, [&task] { return task.cancelled(); });
+            },
+            [out, &ui](bool) { ui.toast(out->message, !out->ok); });
     };
 }
 

@@ -44,7 +44,8 @@ void Common::restore() {
 }
 
 void Common::save() const {
-    SettingsStore::instance().set(kKey, QString::fromStdString(m_record.dump()));
+    // Every calculation stores the site inputs here: written with the screen's autosave.
+    SettingsStore::instance().setLater(kKey, QString::fromStdString(m_record.dump()));
 }
 
 void Common::set(const std::string& key, const Json& value) {

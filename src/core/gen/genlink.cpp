@@ -137,7 +137,8 @@ void GenLink::request(const Cfg& cfg, const QByteArray& method, const std::strin
     });
 }
 
-void GenLink::readModel(const Cfg& cfg, std::vector<std::string> keywords, std::function<void(ModelReading)> done) {
+void GenLink::readModel(const Cfg& cfg, std::vector<std::string> keywords, std::function<void(ModelReading)> done,
+                        std::function<void(int, int)> progress) {
     std::vector<std::string> list{"UNIT"};
     for (auto& k : keywords)
         if (std::find(list.begin(), list.end(), k) == list.end()) list.push_back(k);
@@ -153,9 +154,12 @@ void GenLink::readModel(const Cfg& cfg, std::vector<std::string> keywords, std::
     p->left = list.size();
     p->done = std::move(done);
     QPointer<GenLink> self(this);
+    const int total = int(list.size()) + 1;
+    if (progress) progress(0, total);
     for (std::size_t i = 0; i < list.size(); ++i) {
-        fetchPath(cfg, "/db/" + list[i], [self, p, i, cfg](CallResult r) {
+        fetchPath(cfg, "/db/" + list[i], [self, p, i, cfg, progress, total](CallResult r) {
             p->answers[i] = std::move(r);
+            if (progress) progress(int(p->keywords.size()) - int(p->left) + 1, total);
             if (--p->left > 0 || !self) return;
             self->fetchPath(cfg, "/view/select", [p](CallResult sel) {
                 p->done(assembleReading(p->keywords, p->answers, sel));

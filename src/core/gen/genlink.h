@@ -65,8 +65,10 @@ public:
     void fetchPath(const Cfg& cfg, const std::string& path, Done done);
     void send(const Cfg& cfg, const std::string& method, const std::string& path,
               const std::optional<Json>& body, Done done);
-    // Keyword reads in parallel, then the selection. UNIT is always read, first.
-    void readModel(const Cfg& cfg, std::vector<std::string> keywords, std::function<void(ModelReading)> done);
+    // Keyword reads in parallel, then the selection. UNIT is always read, first. `progress` follows
+    // the answers (keywords and selection) as they come, for a progress box.
+    void readModel(const Cfg& cfg, std::vector<std::string> keywords, std::function<void(ModelReading)> done,
+                   std::function<void(int done, int total)> progress = {});
     void readModel(const Cfg& cfg, std::function<void(ModelReading)> done) {
         readModel(cfg, standardKeywords(), std::move(done));
     }

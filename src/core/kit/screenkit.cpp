@@ -120,6 +120,14 @@ public:
         if (s->isValid()) setFixedSize(s->boundedTo(QSize(900, 700)));
     }
     const QString& svg() const { return m_svg; }
+    const SvgSlot* slot() const { return m_slot.get(); }
+    // The drawing of another view of the same size.
+    void take(const SvgView& other) {
+        if (other.m_slot == m_slot) return;
+        m_svg = other.m_svg;
+        m_slot = other.m_slot;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override {
@@ -144,73 +152,113 @@ private:
 // shape of its layouts. Two items with the same description look the same, so a redraw keeps the
 // one on screen. Widgets that make their own inner parts (tables, lists, fields) are described by
 // their content, not by those parts.
-void describe(const QWidget* w, QString& out);
+//
+// Beside it, the item's shape: the same description without the texts of labels, the cells of
+// tables and the drawings. An item of the same shape as the one on screen takes the new texts, cells
+// and drawings in place (updateInPlace), which costs far less than building and laying out a new
+// one. Only items whose handlers cannot depend on those contents qualify: an item holding a button
+// (other than a section's toggle), an input or a live widget has a shape that matches nothing.
+struct Description {
+    QString full, shape;
+    bool updatable = true;
+    void both(const QString& t) {
+        full += t;
+        shape += t;
+    }
+    void both(QChar c) {
+        full += c;
+        shape += c;
+    }
+    void content(const QString& t) {
+        full += t;
+        shape += u'~';
+    }
+};
 
-void describeLayout(const QLayout* l, const QObjectList& kids, QString& out) {
-    out += QLatin1String(l->metaObject()->className());
+void describe(const QWidget* w, Description& out);
+
+void describeLayout(const QLayout* l, const QObjectList& kids, Description& out) {
+    out.both(QLatin1String(l->metaObject()->className()));
     const QMargins m = l->contentsMargins();
-    out += QStringLiteral("(%1 %2 %3 %4 %5)").arg(l->spacing()).arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom());
+    out.both(QStringLiteral("(%1 %2 %3 %4 %5)").arg(l->spacing()).arg(m.left()).arg(m.top()).arg(m.right()).arg(m.bottom()));
     const auto* box = qobject_cast<const QBoxLayout*>(l);
     const auto* grid = qobject_cast<const QGridLayout*>(l);
     for (int i = 0; i < l->count(); ++i) {
         QLayoutItem* it = l->itemAt(i);
-        out += u'<';
-        if (box) out += QString::number(box->stretch(i)) + u':';
+        out.both(u'<');
+        if (box) out.both(QString::number(box->stretch(i)) + u':');
         if (grid) {
             int r, c, rs, cs;
             grid->getItemPosition(i, &r, &c, &rs, &cs);
-            out += QStringLiteral("%1,%2,%3,%4:").arg(r).arg(c).arg(rs).arg(cs);
+            out.both(QStringLiteral("%1,%2,%3,%4:").arg(r).arg(c).arg(rs).arg(cs));
         }
-        out += QString::number(int(it->alignment())) + u':';
+        out.both(QString::number(int(it->alignment())) + u':');
         if (QWidget* w = it->widget())
-            out += u'w' + QString::number(kids.indexOf(w));
+            out.both(u'w' + QString::number(kids.indexOf(w)));
         else if (QLayout* c = it->layout())
             describeLayout(c, kids, out);
         else if (QSpacerItem* sp = it->spacerItem())
-            out += QStringLiteral("s%1x%2/%3").arg(sp->sizeHint().width()).arg(sp->sizeHint().height()).arg(int(sp->expandingDirections()));
-        out += u'>';
+            out.both(QStringLiteral("s%1x%2/%3").arg(sp->sizeHint().width()).arg(sp->sizeHint().height()).arg(int(sp->expandingDirections())));
+        out.both(u'>');
     }
 }
 
-void describe(const QWidget* w, QString& out) {
-    // A live widget never matches: every drawing shows a new one.
-    if (w->property("kitlive").toBool()) {
-        static quint64 drawing = 0;
-        out += QStringLiteral("live%1").arg(++drawing);
+void describe(const QWidget* w, Description& out) {
+    out.both(QLatin1String(w->metaObject()->className()));
+    out.both(u'#' + w->objectName() + u'{' + w->styleSheet() + u'}');
+    if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden)) out.both(u'H');
+    if (!w->isEnabled()) out.both(u'D');
+    out.both(QStringLiteral("[%1 %2 %3 %4]").arg(w->minimumWidth()).arg(w->minimumHeight()).arg(w->maximumWidth()).arg(w->maximumHeight()));
+    if (!w->toolTip().isEmpty()) out.both(QStringLiteral("tip:") + w->toolTip());
+    for (const QByteArray& name : w->dynamicPropertyNames()) {
+        if (name == "symDone") continue;
+        const QVariant v = w->property(name);
+        // A live widget never matches: every drawing shows a new one.
+        if (name == "kitlive" && v.toBool()) {
+            static quint64 drawing = 0;
+            out.both(QStringLiteral("live%1").arg(++drawing));
+            out.updatable = false;
+        }
+        out.both(u'@' + QString::fromLatin1(name) + u'=' + v.toString());
     }
-    out += QLatin1String(w->metaObject()->className());
-    out += u'#' + w->objectName() + u'{' + w->styleSheet() + u'}';
-    if (w->testAttribute(Qt::WA_WState_ExplicitShowHide) && w->testAttribute(Qt::WA_WState_Hidden)) out += u'H';
-    if (!w->isEnabled()) out += u'D';
-    out += QStringLiteral("[%1 %2 %3 %4]").arg(w->minimumWidth()).arg(w->minimumHeight()).arg(w->maximumWidth()).arg(w->maximumHeight());
-    if (!w->toolTip().isEmpty()) out += QStringLiteral("tip:") + w->toolTip();
-    for (const QByteArray& name : w->dynamicPropertyNames())
-        if (name != "symDone") out += u'@' + QString::fromLatin1(name) + u'=' + w->property(name).toString();
     bool inner = true;  // whether the children are the item's own content
     if (const auto* l = qobject_cast<const QLabel*>(w)) {
-        out += QStringLiteral("L%1/%2/%3:").arg(int(l->textFormat())).arg(l->wordWrap()).arg(int(l->alignment())) + l->text();
+        out.both(QStringLiteral("L%1/%2/%3:").arg(int(l->textFormat())).arg(l->wordWrap()).arg(int(l->alignment())));
+        out.content(l->text());
     } else if (const auto* v = dynamic_cast<const SvgView*>(w)) {
-        out += QStringLiteral("SVG:") + v->svg();
+        // The drawing by its parse slot: views of one SVG text share one slot (outFigure), so equal
+        // slots show equal drawings, without copying and comparing texts of hundreds of kilobytes.
+        out.both(QStringLiteral("SVG:"));
+        out.content(QString::number(reinterpret_cast<quintptr>(v->slot())));
     } else if (const auto* t = qobject_cast<const QTableWidget*>(w)) {
-        out += QStringLiteral("T%1x%2").arg(t->rowCount()).arg(t->columnCount());
+        out.both(QStringLiteral("T%1x%2").arg(t->rowCount()).arg(t->columnCount()));
         for (int c = 0; c < t->columnCount(); ++c)
-            if (auto* h = t->horizontalHeaderItem(c)) out += u'|' + h->text();
+            if (auto* h = t->horizontalHeaderItem(c)) out.both(u'|' + h->text());
+        // Only the kit's own tables are known to carry nothing but their cells.
+        if (!t->property("kittable").toBool()) out.updatable = false;
         for (int r = 0; r < t->rowCount(); ++r)
             for (int c = 0; c < t->columnCount(); ++c)
-                if (auto* it = t->item(r, c)) out += u'|' + it->text();
+                if (auto* it = t->item(r, c)) {
+                    out.both(u'|');
+                    out.content(it->text());
+                }
         inner = false;
     } else if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
-        out += QStringLiteral("B%1%2:").arg(b->isCheckable()).arg(b->isChecked()) + b->text();
+        out.both(QStringLiteral("B%1%2:").arg(b->isCheckable()).arg(b->isChecked()) + b->text());
+        if (b->objectName() != QLatin1String("sectoggle")) out.updatable = false;
     } else if (const auto* e = qobject_cast<const QLineEdit*>(w)) {
-        out += QStringLiteral("E:") + e->text() + u'|' + e->placeholderText();
+        out.both(QStringLiteral("E:") + e->text() + u'|' + e->placeholderText());
+        out.updatable = false;
         inner = false;
     } else if (const auto* c = qobject_cast<const QComboBox*>(w)) {
-        out += QStringLiteral("C%1").arg(c->currentIndex());
-        for (int i = 0; i < c->count(); ++i) out += u'|' + c->itemText(i);
+        out.both(QStringLiteral("C%1").arg(c->currentIndex()));
+        for (int i = 0; i < c->count(); ++i) out.both(u'|' + c->itemText(i));
+        out.updatable = false;
         inner = false;
     } else if (qobject_cast<const QAbstractScrollArea*>(w)) {
         // Unknown content: never taken for the same.
-        out += QStringLiteral("X%1").arg(reinterpret_cast<quintptr>(w));
+        out.both(QStringLiteral("X%1").arg(reinterpret_cast<quintptr>(w)));
+        out.updatable = false;
         inner = false;
     }
     if (!inner) return;
@@ -218,10 +266,40 @@ void describe(const QWidget* w, QString& out) {
     if (const QLayout* l = w->layout()) describeLayout(l, kids, out);
     for (const QObject* o : kids)
         if (o->isWidgetType()) {
-            out += u'[';
+            out.both(u'[');
             describe(static_cast<const QWidget*>(o), out);
-            out += u']';
+            out.both(u']');
         }
+}
+
+// Gives the item on screen the texts, cells and drawings of a fresh item of the same shape. The
+// fresh item is typeset first, so a label is touched only when what it shows changes.
+void updateInPlace(QWidget* shown, QWidget* fresh) {
+    if (auto* l = qobject_cast<QLabel*>(shown)) {
+        auto* f = static_cast<QLabel*>(fresh);
+        if (l->text() != f->text() || l->textFormat() != f->textFormat()) {
+            l->setTextFormat(f->textFormat());
+            l->setText(f->text());
+            l->setProperty("symDone", f->property("symDone"));
+        }
+    } else if (auto* v = dynamic_cast<SvgView*>(shown)) {
+        v->take(*static_cast<SvgView*>(fresh));
+    } else if (auto* t = qobject_cast<QTableWidget*>(shown)) {
+        auto* f = static_cast<QTableWidget*>(fresh);
+        for (int r = 0; r < t->rowCount(); ++r)
+            for (int c = 0; c < t->columnCount(); ++c) {
+                QTableWidgetItem* it = t->item(r, c);
+                const QTableWidgetItem* from = f->item(r, c);
+                if (it && from && it->text() != from->text()) it->setText(from->text());
+            }
+        return;
+    }
+    QList<QWidget*> a, b;
+    for (QObject* o : shown->children())
+        if (o->isWidgetType()) a << static_cast<QWidget*>(o);
+    for (QObject* o : fresh->children())
+        if (o->isWidgetType()) b << static_cast<QWidget*>(o);
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) updateInPlace(a[i], b[i]);
 }
 
 // Cards are styled by a property, not by their object name: modules rename result cards so that
@@ -399,7 +477,8 @@ KitModule::KitModule(ModuleRoot& root, const ModuleRecord& rec, Schema schema, Q
     m_rec.dialog = nullptr;
 }
 
-KitModule::~KitModule() = default;
+// Closing the screen writes what the autosave still holds.
+KitModule::~KitModule() { SettingsStore::instance().flush(); }
 
 void KitModule::start() {
     Json stored;
@@ -432,8 +511,9 @@ double KitModule::num(const std::string& key) const {
 std::string KitModule::currentSignature() const { return signature(m_schema, m_S, extraSignature()); }
 
 void KitModule::save() {
-    // The whole record, ui included, so open sections survive a restart.
-    SettingsStore::instance().set(m_key, q(m_S.dump()));
+    // The whole record, ui included, so open sections survive a restart. Written once typing pauses,
+    // and when the screen is left or closed.
+    SettingsStore::instance().setLater(m_key, q(m_S.dump()));
 }
 
 void KitModule::update() {
@@ -972,6 +1052,7 @@ QWidget* KitModule::outFigure(const QString& svg, QLayout* into) {
 QWidget* KitModule::outTable(const std::vector<QStringList>& rows, QLayout* into) {
     auto* t = new QTableWidget;
     t->setObjectName("kittable");
+    t->setProperty("kittable", true);
     if (!rows.empty()) {
         t->setColumnCount(static_cast<int>(rows[0].size()));
         t->setHorizontalHeaderLabels(rows[0]);
@@ -1165,11 +1246,12 @@ void KitModule::drawOnce() {
     m_lastRedraw = RedrawCount{};
     std::size_t from = 0;  // items keep their order: the search for a match goes forward
     for (QWidget* w : fresh) {
-        QString sig;
-        describe(w, sig);
+        Description d;
+        describe(w, d);
+        if (!d.updatable) d.shape.clear();
         std::size_t hit = m_shown.size();
         for (std::size_t j = from; j < m_shown.size(); ++j)
-            if (!used[j] && m_shown[j].w && m_shown[j].sig == sig) {
+            if (!used[j] && m_shown[j].w && m_shown[j].sig == d.full) {
                 hit = j;
                 break;
             }
@@ -1179,8 +1261,25 @@ void KitModule::drawOnce() {
             next.push_back(std::move(m_shown[hit]));
             delete w;
             ++m_lastRedraw.kept;
+            continue;
+        }
+        // The same item with other numbers: the one on screen takes them.
+        if (!d.shape.isEmpty())
+            for (std::size_t j = from; j < m_shown.size(); ++j)
+                if (!used[j] && m_shown[j].w && m_shown[j].shape == d.shape) {
+                    hit = j;
+                    break;
+                }
+        if (hit < m_shown.size()) {
+            used[hit] = true;
+            from = hit + 1;
+            typesetTree(w);
+            updateInPlace(m_shown[hit].w, w);
+            next.push_back({m_shown[hit].w, std::move(d.full), std::move(d.shape)});
+            m_lastRedraw.updated << w->objectName();
+            delete w;
         } else {
-            next.push_back({w, std::move(sig)});
+            next.push_back({w, std::move(d.full), std::move(d.shape)});
             built.push_back(w);
             m_lastRedraw.built << w->objectName();
         }

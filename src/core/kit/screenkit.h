@@ -121,10 +121,12 @@ public:
     // Draws the output again. Only the items (cards, boxes, lines) whose content changed are
     // replaced; an item that shows exactly what the one on screen shows stays, with its layout.
     void redraw();
-    // What the last redraw did: items kept from the screen, and the object names of those built anew.
+    // What the last redraw did: items kept from the screen, the object names of those built anew, and
+    // of those that kept their place and took new texts, cells or drawings.
     struct RedrawCount {
         int kept = 0;
         QStringList built;
+        QStringList updated;
     };
     const RedrawCount& lastRedraw() const { return m_lastRedraw; }
 
@@ -160,7 +162,9 @@ protected:
     // what is on screen, so an item must show everything its handlers act on; outputBody() still
     // holds the items on screen while this runs: drawnItem() finds what this drawing made. A widget
     // the module keeps a pointer to, or that holds state of its own (an interactive plan), is marked
-    // with markLive(): the item holding it is rebuilt on every drawing instead of being kept.
+    // with markLive(): the item holding it is rebuilt on every drawing instead of being kept. An item
+    // without buttons or inputs that differs only in label texts, outTable cells and figures keeps
+    // its place and takes the new ones: connect nothing to a table from outTable.
     virtual void drawResult() {}
     static void markLive(QWidget* w);
     virtual std::vector<AppendixBlock> appendix() const { return {}; }
@@ -250,7 +254,8 @@ private:
     QVBoxLayout* m_drawn = nullptr;  // the items of the drawing under way
     struct Shown {
         QPointer<QWidget> w;
-        QString sig;  // what it shows
+        QString sig;    // what it shows
+        QString shape;  // the same without texts, cells and drawings; empty: never updated in place
     };
     std::vector<Shown> m_shown;
     RedrawCount m_lastRedraw;

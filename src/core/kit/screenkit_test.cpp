@@ -1,7 +1,12 @@
 // The screen kit through its proving module: state, status, output, help, cards, symbols and report.
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QProgressBar>
+#include <QTableWidget>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -11,6 +16,7 @@
 #include <chrono>
 #include <thread>
 
+#include "base/numfmt.h"
 #include "core/kit/demo/demomodule.h"
 #include "core/kit/screenkit.h"
 #include "core/moduleroot.h"
@@ -90,6 +96,44 @@ TEST_F(ScreenKit, AutosaveAndNormalisedLoad) {
     SettingsStore::instance().set(kitdemo::kSettingsKey, "{not json");
     Mounted n = mountDemo();
     EXPECT_EQ(n.kit()->S()["h"], 600);
+}
+
+// The record under `key` as the settings file on disk holds it. Read from a copy: a second settings
+// object on the file itself would also see what the store keeps in memory.
+Json onDisk(const char* key) {
+    const QString path = SettingsStore::instance().fileName();
+    QTemporaryDir dir;
+    const QString copy = dir.filePath("copy.ini");
+    if (!QFile::copy(path, copy)) return Json::object();
+    const QString text = QSettings(copy, QSettings::IniFormat).value(key).toString();
+    const Json j = Json::parse(text.toStdString(), nullptr, false);
+    return j.is_object() ? j : Json::object();
+}
+
+// Guards the autosave: typing writes the file once the typing pauses, not on every keystroke, and
+// the last value is on disk when the screen is closed or the program quits right after the change.
+TEST_F(ScreenKit, AutosaveWritesOncePausedAndKeepsTheLastValue) {
+    {
+        Mounted m = mountDemo();
+        type(m.kit()->input("h"), "720");
+        EXPECT_EQ(m.kit()->S()["h"], 720);
+        EXPECT_TRUE(SettingsStore::instance().pending());
+        EXPECT_NE(onDisk(kitdemo::kSettingsKey).value("h", Json()), 720) << "written on a keystroke";
+        QTest::qWait(SettingsStore::kQuietMs + 300);
+        EXPECT_FALSE(SettingsStore::instance().pending());
+        EXPECT_EQ(onDisk(kitdemo::kSettingsKey).value("h", Json()), 720);
+        type(m.kit()->input("h"), "730");
+    }  // closed at once
+    EXPECT_EQ(onDisk(kitdemo::kSettingsKey).value("h", Json()), 730);
+
+    Mounted m = mountDemo();
+    EXPECT_EQ(m.kit()->S()["h"], 730);
+    QTimer::singleShot(0, m.root.get(), [&] {
+        type(m.kit()->input("h"), "740");
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(onDisk(kitdemo::kSettingsKey).value("h", Json()), 740);
 }
 
 // Guards the api contract the host relies on.
@@ -322,25 +366,38 @@ TEST_F(ScreenKit, RedrawRebuildsOnlyChangedItems) {
     struct Step {
         const char* what;
         std::function<void()> act;
-        QStringList built;
+        QStringList built, updated;  // updated: kept in place with new texts, cells or drawings
     };
     const std::vector<Step> steps = {
-        {"a memo changes nothing shown", [&] { k->setValue("memo", "x"); }, {}},
-        {"a changed input adds the stale warning only", [&] { k->setValue("b", 350); }, {"kitstale"}},
-        {"back to the calculated value: the warning goes, nothing is built", [&] { k->setValue("b", 300); }, {}},
-        {"a changed depth redraws the drawing that shows it", [&] { k->setValue("h", 650); }, {"kitstale", "kitcard"}},
-        {"a new result replaces the figures, the card and the appendix", [&] { k->calc(); },
-         {"kitsummary", "kitcard", "sec-calc"}},
-        {"the same calculation again builds nothing", [&] { k->calc(); }, {}},
+        {"a memo changes nothing shown", [&] { k->setValue("memo", "x"); }, {}, {}},
+        {"a changed input adds the stale warning only", [&] { k->setValue("b", 350); }, {"kitstale"}, {}},
+        {"back to the calculated value: the warning goes, nothing is built", [&] { k->setValue("b", 300); }, {}, {}},
+        {"a changed depth redraws the drawing in its card", [&] { k->setValue("h", 650); }, {"kitstale"}, {"kitcard"}},
+        {"a new result: new numbers in the same figures and card; the closed appendix is new",
+         [&] { k->calc(); }, {"sec-calc"}, {"kitsummary", "kitcard"}},
+        {"the same calculation again builds nothing", [&] { k->calc(); }, {}, {}},
+        {"an input error shows the failure alone", [&] {
+             k->setValue("h", -1);
+             k->calc();
+         }, {"kitfail"}, {}},
+        {"a result again builds every item anew", [&] {
+             k->setValue("h", 700);
+             k->calc();
+         }, {"kitsummary", "kitcard", "sec-calc"}, {}},
     };
     for (const Step& s : steps) {
         QWidget* card = k->outputBody()->findChild<QWidget*>("kitcard");
         s.act();
         EXPECT_EQ(k->lastRedraw().built, s.built) << s.what;
-        if (!s.built.contains("kitcard")) EXPECT_EQ(k->outputBody()->findChild<QWidget*>("kitcard"), card) << s.what;
+        EXPECT_EQ(k->lastRedraw().updated, s.updated) << s.what;
+        QWidget* after = k->outputBody()->findChild<QWidget*>("kitcard");
+        if (after && !s.built.contains("kitcard")) EXPECT_EQ(after, card) << s.what;
         EXPECT_EQ(k->outputBody()->findChildren<QWidget*>("kitstale", Qt::FindDirectChildrenOnly).size(),
                   k->calcStatus().invalid ? 1 : 0)
             << s.what;
+        // Kept or updated, the card shows this result's numbers.
+        if (auto* t = k->outputBody()->findChild<QTableWidget*>("kittable"); t && k->R().result.value("d", Json()).is_number())
+            EXPECT_EQ(t->item(0, 1)->text(), QString::fromStdString(fmt(k->R().result["d"].get<double>(), 1))) << s.what;
     }
     // An unchanged closed appendix stays; opened, it is filled on the spot.
     QWidget* sec = k->outputBody()->findChild<QWidget*>("sec-calc");

@@ -203,7 +203,7 @@ QImage ReportKit::pageImage(int index, double scale) const {
     return img;
 }
 
-bool ReportKit::paintTo(QPagedPaintDevice& device) const {
+bool ReportKit::paintTo(QPagedPaintDevice& device, const PageStep& step) const {
     QPainter p;
     if (!p.begin(&device)) return false;
     // The page is laid out in 96 dpi pixels; the device may be a 1200 dpi printer.
@@ -211,6 +211,10 @@ bool ReportKit::paintTo(QPagedPaintDevice& device) const {
     const double a4h = mm(297);
     const double s = std::min(device.width() / size.width(), device.height() / a4h);
     for (int i = 0; i < pageCount(); ++i) {
+        if (step && !step(i, pageCount())) {
+            p.end();
+            return false;
+        }
         if (i > 0 && !device.newPage()) return false;
         p.save();
         p.scale(s, s);
@@ -220,14 +224,19 @@ bool ReportKit::paintTo(QPagedPaintDevice& device) const {
     return p.end();
 }
 
-bool ReportKit::writePdf(QIODevice& dev, QString* error) const {
+bool ReportKit::writePdf(QIODevice& dev, QString* error, const PageStep& step) const {
     QPdfWriter w(&dev);
     w.setResolution(300);
     w.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     w.setCreator(QString::fromLatin1(app::kName));
     w.setTitle(programName());
-    bool ok = pageCount() > 0 && paintTo(w);
-    if (!ok && error) *error = QStringLiteral("계산서 쪽이 없습니다");
+    bool stopped = false;
+    const PageStep counted = [&](int done, int total) {
+        stopped = step && !step(done, total);
+        return !stopped;
+    };
+    bool ok = pageCount() > 0 && paintTo(w, counted);
+    if (!ok && error) *error = stopped ? QStringLiteral("계산서 PDF 저장을 취소했습니다") : QStringLiteral("계산서 쪽이 없습니다");
     return ok;
 }
 
@@ -240,9 +249,10 @@ void storePageNumbers(bool on) {
         SettingsStore::instance().set(kPgnoKey, QStringLiteral("off"));
 }
 
-QString saveReportPdf(const ReportKit& kit, const QString& dir, const QString& name, QString* error) {
+QString saveReportPdf(const ReportKit& kit, const QString& dir, const QString& name, QString* error,
+                      const ReportKit::PageStep& step) {
     QString why;
-    SavedFile f = saveWith([&kit, &why](QIODevice& d) { return kit.writePdf(d, &why); }, name, dir);
+    SavedFile f = saveWith([&kit, &why, &step](QIODevice& d) { return kit.writePdf(d, &why, step); }, name, dir);
     if (!f.ok && error) *error = why.isEmpty() ? f.error : why;
     return f.ok ? f.path : QString();
 }

@@ -8,6 +8,7 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -111,10 +112,14 @@ public:
     void paintPage(QPainter& p, int index) const;
     // One page as an image at `scale` × layout resolution, on white.
     QImage pageImage(int index, double scale = 2) const;
-    // Every page on an A4 device (QPrinter, QPdfWriter), one sheet each. False when it could not paint.
-    bool paintTo(QPagedPaintDevice& device) const;
-    // A4 PDF into dev. False with a reason when it cannot be written.
-    bool writePdf(QIODevice& dev, QString* error = nullptr) const;
+    // Asked before each page with the pages done and their number; false stops the painting there.
+    using PageStep = std::function<bool(int done, int total)>;
+    // Every page on an A4 device (QPrinter, QPdfWriter), one sheet each. False when it could not paint
+    // or `step` stopped it.
+    bool paintTo(QPagedPaintDevice& device, const PageStep& step = {}) const;
+    // A4 PDF into dev. False with a reason when it cannot be written or `step` stopped it (the device
+    // then holds no finished PDF: write it through a QSaveFile and cancel).
+    bool writePdf(QIODevice& dev, QString* error = nullptr, const PageStep& step = {}) const;
 
 private:
     Block make(report::Kind kind);
@@ -138,7 +143,9 @@ void storePageNumbers(bool on);
 // A finished report written without a window (the batch command and the view's buttons): the PDF
 // and the PNG pages land in dir under names that replace nothing. Return the paths written, empty
 // with *error on failure.
-QString saveReportPdf(const ReportKit& kit, const QString& dir, const QString& name, QString* error = nullptr);
+// `step` as in paintTo: a stopped PDF leaves no file.
+QString saveReportPdf(const ReportKit& kit, const QString& dir, const QString& name, QString* error = nullptr,
+                      const ReportKit::PageStep& step = {});
 QStringList saveReportPngs(const ReportKit& kit, const QString& dir, const QString& baseName, double scale = 2,
                            QString* error = nullptr);
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -126,6 +127,48 @@ TEST_F(Report, TwoPagesToPdfAndPng) {
     for (int y = 0; y < img.height(); y += 4)
         for (int x = 0; x < img.width(); x += 4) dark += qGray(img.pixel(x, y)) < 100;
     EXPECT_GT(dark, 200);  // text was painted, black on white
+}
+
+// Guards the stopped PDF: a write stopped part way leaves no file, not even a temporary one, and
+// says it was cancelled; the report view prints a PDF file through the same whole-or-nothing write.
+TEST_F(Report, StoppedPdfLeavesNoFile) {
+    ReportKit kit(ReportMode::Full, windInfo());
+    fill(kit, 160);
+    ASSERT_GT(kit.pageCount(), 3);
+    QTemporaryDir dir;
+    QString error;
+    std::vector<int> asked;
+    const QString pdf = saveReportPdf(kit, dir.path(), "계산서.pdf", &error, [&](int done, int total) {
+        EXPECT_EQ(total, kit.pageCount());
+        asked.push_back(done);
+        return done < 2;
+    });
+    EXPECT_TRUE(pdf.isEmpty());
+    EXPECT_EQ(error, "계산서 PDF 저장을 취소했습니다");
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList());
+
+    QTemporaryDir downloads;
+    qputenv("KESTO_DOWNLOAD_DIR", downloads.path().toUtf8());
+    Suite s(false);
+    s.registerModule(reportingModule());
+    HostView view(s);
+    s.open("wind");
+    s.setView(View::Report);
+    qunsetenv("KESTO_DOWNLOAD_DIR");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString out = dir.filePath("인쇄.pdf");
+    printer.setOutputFileName(out);
+    ASSERT_TRUE(view.reportView()->printTo(printer));
+    EXPECT_FALSE(view.reportView()->printCancelled());
+    QFile f(out);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF"));
+    EXPECT_EQ(countPages(bytes), view.reportView()->kit()->pageCount());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"인쇄.pdf"});
 }
 
 // Engineers search and copy from the PDFs they submit: the body text and the figure labels come out

@@ -74,6 +74,8 @@ inline ModuleRecord toolModule(const std::string& id, const std::string& version
 
 // Every key of the settings store gone, as on a new computer.
 inline void clearSettings() {
+    // An autosave still waiting from the test before would come back after the clear.
+    SettingsStore::instance().flush();
     QSettings(QSettings::IniFormat, QSettings::UserScope, "KESTO", "kesto").clear();
     SettingsStore::instance().reload();
 }

@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -188,6 +189,7 @@ public:
         if (r.ok) {
             m_tableProblems.clear();
             m_engine = std::make_shared<const FrostEngine>(loadTables(&m_tableProblems));
+            m_maps.clear();
             rebuildPanel();
             // A result from the old table no longer stands.
             if (calcStatus().done) calc();
@@ -230,6 +232,23 @@ protected:
     bool gridPath() const { return S().value("noStation", false) == true; }
 
     LocationInput locationInput() const { return locationOf(*m_engine, S()); }
+
+    // The map is thousands of formatted points and changes only with the site and the tables: a new
+    // elevation redraws the screen without drawing the map again.
+    QString locationFigure(bool withInset) const {
+        const LocationInput in = locationInput();
+        auto part = [](const std::optional<double>& v) { return v ? QString::number(*v, 'g', 17) : QStringLiteral("-"); };
+        const QString key = QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(withInset)
+                                .arg(in.grid)
+                                .arg(part(in.lat), part(in.lon), q(in.station));
+        auto it = m_maps.find(key);
+        if (it == m_maps.end()) {
+            if (m_maps.size() > 8) m_maps.clear();
+            it = m_maps.insert(key, q(locationSvg(*m_engine, in, withInset)));
+        }
+        return it.value();
+    }
 
     void buildPanel() override {
         card(QStringLiteral("위치"));
@@ -362,7 +381,7 @@ protected:
     QString previewHint() const override {
         return QStringLiteral("해석 (F5)을 실행하면 최대동결깊이 Z, 도로설계동결깊이 Zd, 수정동결지수 Fm 을 보여 줍니다.");
     }
-    QString previewSvg() const override { return q(locationSvg(*m_engine, locationInput(), false)); }
+    QString previewSvg() const override { return locationFigure(false); }
 
     std::vector<kit::SummaryFigure> summary() const override {
         const auto& r = m_res;
@@ -410,7 +429,7 @@ protected:
         QVBoxLayout* figs = outCard(QStringLiteral("표고 · 위치"));
         // Without both levels there is no profile to draw.
         if (r.dH) outFigure(q(profileSvg(r)), figs);
-        outFigure(q(locationSvg(*m_engine, locationInput())), figs);
+        outFigure(locationFigure(true), figs);
         QVBoxLayout* basis = outCard(QStringLiteral("산정 근거"));
         std::vector<QStringList> rows{{QStringLiteral("항목"), QStringLiteral("값"), QStringLiteral("비고")}};
         for (const auto& row : basisRows(true)) rows.push_back(row);
@@ -446,11 +465,12 @@ protected:
     std::vector<kit::AppendixBlock> appendix() const override { return frostAppendix(m_res); }
 
     std::vector<NamedSvg> drawings() const override {
-        return {{q(profileSvg(m_res)), QStringLiteral("표고 조건")}, {q(locationSvg(*m_engine, locationInput())), QStringLiteral("위치")}};
+        return {{q(profileSvg(m_res)), QStringLiteral("표고 조건")}, {locationFigure(true), QStringLiteral("위치")}};
     }
 
 private:
     std::shared_ptr<const FrostEngine> m_engine;  // shared with the calculations that ran on it
+    mutable QHash<QString, QString> m_maps;  // drawn maps by what they show (locationFigure)
     QStringList m_tableProblems;
     FrostResult m_res;
     std::string m_alt;

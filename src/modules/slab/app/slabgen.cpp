@@ -47,7 +47,8 @@ SlabGenReading judgeSlabReading(gen::GenConn& conn, const gen::ModelReading& r) 
     return out;
 }
 
-void readSlabModel(gen::GenConn& conn, std::function<void(SlabGenReading)> done) {
+void readSlabModel(gen::GenConn& conn, std::function<void(SlabGenReading)> done,
+                   std::function<void(int, int)> progress) {
     if (!conn.has()) {
         SlabGenReading r;
         r.message = kNoConn;
@@ -64,7 +65,7 @@ void readSlabModel(gen::GenConn& conn, std::function<void(SlabGenReading)> done)
             out.message = QStringLiteral("읽기 실패. ") + QString::fromUtf8(e.what());
         }
         done(std::move(out));
-    });
+    }, std::move(progress));
 }
 
 SlabSelection selectionOf(const Json& select, const SlabModel& m) {

@@ -22,7 +22,9 @@ struct SlabGenReading {
 };
 // Judges a finished reading: the connection's state follows the answer.
 SlabGenReading judgeSlabReading(gen::GenConn& conn, const gen::ModelReading& r);
-void readSlabModel(gen::GenConn& conn, std::function<void(SlabGenReading)> done);
+// `progress`: answers received of all to come.
+void readSlabModel(gen::GenConn& conn, std::function<void(SlabGenReading)> done,
+                   std::function<void(int done, int total)> progress = {});
 
 struct SlabSelection {
     bool ok = false;

@@ -186,7 +186,24 @@ public:
     }
 
     void readGen(std::function<void(bool)> done) override {
-        readSlabModel(gen::GENCONN(), [this, done](SlabGenReading r) {
+        // A model of many storeys takes a while; "취소" gives the screen back at once and the late
+        // answer is dropped (a reading changes nothing in the model).
+        auto dropped = std::make_shared<bool>(false);
+        auto box = std::make_shared<QPointer<ProgressBox>>();
+        auto finish = [box] {
+            if (!*box) return;
+            (*box)->close();
+            (*box)->deleteLater();
+        };
+        *box = new ProgressBox(root().dialogs(), QStringLiteral("젠 모델 읽기"), [this, dropped, done, finish] {
+            *dropped = true;
+            finish();
+            toast(QStringLiteral("젠 모델 읽기를 취소했습니다"), false);
+            if (done) done(false);
+        });
+        readSlabModel(gen::GENCONN(), [this, done, dropped, finish](SlabGenReading r) {
+            finish();
+            if (*dropped) return;
             if (!r.ok) {
                 toast(r.message, true);
                 if (done) done(false);
@@ -196,6 +213,8 @@ public:
             setModel(std::move(r.model));
             toast(QStringLiteral("젠 모델 · 층 %1").arg(storeysOf(m_model).size()), false);
             if (done) done(true);
+        }, [box](int n, int total) {
+            if (*box) (*box)->step(n, total, QStringLiteral("젠 모델 읽기 %1 / %2 …").arg(n).arg(total));
         });
     }
 

@@ -2,6 +2,9 @@
 // the MGT export window takes the run's loads to it.
 #include "modules/wind/app/windmodule.h"
 
+#include <QPointer>
+
+#include "core/dialogs.h"
 #include "core/moduleroot.h"
 
 #ifdef KESTO_WIND_GENLINK
@@ -15,13 +18,33 @@ namespace kesto::wind {
 
 void WindModule::fromGen() {
 #ifdef KESTO_WIND_GENLINK
-    auto* actions = new WindGenActions(&root());
-    actions->fromGen([this, actions](FromGenResult r) {
+    QPointer<WindGenActions> actions = new WindGenActions(&root());
+    auto box = std::make_shared<QPointer<ProgressBox>>();
+    auto finish = [box, actions] {
+        if (*box) {
+            (*box)->close();
+            (*box)->deleteLater();
+        }
+        if (actions) actions->deleteLater();
+    };
+    // "취소" ends the reading where it is (with the actions gone its next request is never sent, nor
+    // its answer used) and changes nothing.
+    auto cancelled = std::make_shared<bool>(false);
+    *box = new ProgressBox(root().dialogs(), QStringLiteral("젠 형상 읽기"), [this, finish, cancelled] {
+        *cancelled = true;
+        finish();
+        toast(QStringLiteral("젠 형상 읽기를 취소했습니다"), false);
+    });
+    actions->setProgress([box](int done, int total, const QString& step) {
+        if (*box) (*box)->step(done, total, step);
+    });
+    actions->fromGen([this, finish, cancelled](FromGenResult r) {
+        if (*cancelled) return;
+        finish();
         if (!r.ok)
             toast(r.message, true);
         else
             applyGenShape(r.shape.toJson(), r.toast);
-        actions->deleteLater();
     });
 #else
     toast(QStringLiteral("젠 연결이 없습니다. 홈에서 연결을 설정합니다"), true);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -199,6 +200,19 @@ private:
         for (auto* b : {m_confirm, m_cancel, m_undo}) b->hide();
         for (auto* b : {toGen, lc, m_confirm, m_cancel, m_undo}) row->addWidget(b);
         row->addStretch(1);
+        // The writes under way, in this window (a progress box would close it): which step, how far,
+        // and "멈춤" between two writes.
+        m_progress = new QProgressBar(this);
+        m_progress->setObjectName("gen-progress");
+        m_progress->setFixedWidth(160);
+        m_progress->setFormat(QStringLiteral("%v / %m"));
+        m_progressText = new QLabel(this);
+        m_progressText->setObjectName("gen-progress-text");
+        m_stopButton = button(QStringLiteral("멈춤"), "gen-stop", this);
+        for (QWidget* w : std::initializer_list<QWidget*>{m_progressText, m_progress, m_stopButton}) {
+            w->hide();
+            row->addWidget(w);
+        }
         v->addLayout(row);
         m_log = new QPlainTextEdit(this);
         m_log->setObjectName("gen-log");
@@ -211,6 +225,21 @@ private:
         connect(m_gen, &WindGenActions::toast, this, [this](const QString& t, bool e) { toast(t, e); });
         connect(m_gen, &WindGenActions::busyChanged, this, [this, toGen, lc](bool busy) {
             for (auto* b : {toGen, lc, m_confirm, m_cancel, m_undo}) b->setEnabled(!busy);
+            if (busy) {
+                m_stopAsked = false;
+                m_stopButton->setEnabled(true);
+            }
+            for (QWidget* w : std::initializer_list<QWidget*>{m_progressText, m_progress, m_stopButton}) w->setVisible(busy);
+        });
+        m_gen->setProgress([this](int done, int total, const QString& step) {
+            m_progressText->setText(step);
+            m_progress->setRange(0, std::max(1, total));
+            m_progress->setValue(done);
+        });
+        m_gen->setStop([this] { return m_stopAsked; });
+        connect(m_stopButton, &QPushButton::clicked, this, [this] {
+            m_stopAsked = true;
+            m_stopButton->setEnabled(false);
         });
         connect(toGen, &QPushButton::clicked, this, [this] {
             m_gen->toGen(m_mgt, GenShape::of(m_run.result), true, [](bool) {});
@@ -350,6 +379,10 @@ private:
     QLabel* m_footer = nullptr;
 
     WindGenActions* m_gen = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_progressText = nullptr;
+    QPushButton* m_stopButton = nullptr;
+    bool m_stopAsked = false;
     QPlainTextEdit* m_log = nullptr;
     QPushButton* m_confirm = nullptr;
     QPushButton* m_cancel = nullptr;

@@ -18,6 +18,7 @@ const QString kNoConn = QStringLiteral("젠 연결이 없습니다. 홈에서 �
 const QString kNotRun = QStringLiteral("먼저 해석 (F5)을 실행하십시오");
 const QString kToGenStopped = QStringLiteral("젠 재하 중단. 아래 기록을 확인하십시오");
 const QString kToGenFailed = QStringLiteral("젠 재하 실패. 아래 기록을 확인하십시오");
+const QString kUserStopped = QStringLiteral("사용자가 멈췄습니다. 이미 쓴 항목은 그대로 남습니다");
 const char* const kLcTables[] = {"LCOM-GEN", "LCOM-STEEL", "LCOM-CONC", "LCOM-SRC", "LCOM-FDN"};
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
@@ -132,11 +133,17 @@ void WindGenActions::failRequest(const std::string& what, const CallResult& r) {
 }
 
 void WindGenActions::runWrites(std::shared_ptr<std::vector<Write>> writes, std::size_t i,
-                               std::function<void(bool)> done) {
+                               std::function<void(bool)> done, const QString& step) {
+    if (!step.isEmpty() && m_progress) m_progress(int(i), int(writes->size()), step);
     if (i >= writes->size()) return done(true);
+    if (!step.isEmpty() && m_stop && m_stop()) {
+        m_stopped = true;
+        say(QStringLiteral("%1: %2 / %3에서 멈춤. ").arg(step).arg(i).arg(writes->size()) + kUserStopped);
+        return done(false);
+    }
     const Write& w = (*writes)[i];
     QPointer<WindGenActions> self(this);
-    m_conn->link().send(m_conn->cfg(), w.method, w.path, w.body, [self, writes, i, done](CallResult r) {
+    m_conn->link().send(m_conn->cfg(), w.method, w.path, w.body, [self, writes, i, done, step](CallResult r) {
         if (!self) return;
         const Write& w = (*writes)[i];
         if (!r.ok) {
@@ -144,7 +151,7 @@ void WindGenActions::runWrites(std::shared_ptr<std::vector<Write>> writes, std::
             return done(false);
         }
         if (w.onOk) w.onOk();
-        self->runWrites(writes, i + 1, done);
+        self->runWrites(writes, i + 1, done, step);
     });
 }
 
@@ -211,16 +218,20 @@ ReadOutcome judgeReading(gen::GenConn& conn, const Reading& rd) {
     return out;
 }
 
-void readBuilding(WindGenActions* self, gen::GenConn* conn, std::function<void(ReadOutcome)> done) {
+void readBuilding(WindGenActions* self, gen::GenConn* conn, std::function<void(int, int, const QString&)> progress,
+                  std::function<void(ReadOutcome)> done) {
     auto rd = std::make_shared<Reading>();
     QPointer<WindGenActions> guard(self);
     QPointer<gen::GenConn> c(conn);
     auto step = std::make_shared<std::function<void(std::size_t)>>();
     std::weak_ptr<std::function<void(std::size_t)>> weakStep = step;
     const std::vector<std::string> kws{"UNIT", "NODE", "ELEM"};
-    *step = [guard, c, rd, kws, done, weakStep](std::size_t i) {
+    *step = [guard, c, rd, kws, done, weakStep, progress](std::size_t i) {
         if (!guard || !c) return;
         auto step = weakStep.lock();
+        if (progress)
+            progress(int(i), int(kws.size()) + 1,
+                     QStringLiteral("젠 모델 읽기 · %1").arg(i < kws.size() ? QString::fromStdString(kws[i]) : QStringLiteral("선택")));
         if (i < kws.size()) {
             c->link().fetchPath(c->cfg(), "/db/" + kws[i], [guard, rd, step, i](CallResult r) {
                 if (!guard) return;
@@ -259,7 +270,7 @@ void WindGenActions::fromGen(std::function<void(FromGenResult)> done) {
     if (!m_conn->has()) return refuse(kNoConn);
     setBusy(true);
     QPointer<WindGenActions> self(this);
-    readBuilding(this, m_conn, [self, done](ReadOutcome rd) {
+    readBuilding(this, m_conn, m_progress, [self, done](ReadOutcome rd) {
         if (!self) return;
         self->setBusy(false);
         FromGenResult out;
@@ -319,6 +330,7 @@ void WindGenActions::toGen(const BuildingMgt& mgt, const GenShape& inputs, bool 
         emit toast(kNoConn, true);
         return done(false);
     }
+    m_stopped = false;
     auto run = std::make_shared<ToGenRun>();
     run->mgt = mgt;
     run->inputs = inputs;
@@ -335,7 +347,7 @@ void WindGenActions::toGenEnd(std::shared_ptr<ToGenRun> run, bool ok) {
 
 void WindGenActions::toGenRead(std::shared_ptr<ToGenRun> run) {
     QPointer<WindGenActions> self(this);
-    readBuilding(this, m_conn, [self, run](ReadOutcome rd) {
+    readBuilding(this, m_conn, m_progress, [self, run](ReadOutcome rd) {
         if (!self) return;
         auto stop = [&](const QString& why) {
             self->say(why);
@@ -420,16 +432,19 @@ void WindGenActions::toGenGet(std::shared_ptr<ToGenRun> run, const std::string& 
 }
 
 void WindGenActions::toGenWrite(std::shared_ptr<ToGenRun> run, std::shared_ptr<std::vector<Write>> writes,
-                                std::function<void()> next) {
+                                const QString& step, std::function<void()> next) {
     QPointer<WindGenActions> self(this);
-    runWrites(writes, 0, [self, run, next](bool ok) {
-        if (!self) return;
-        if (!ok) {
-            emit self->toast(kToGenFailed, true);
-            return self->toGenEnd(run, false);
-        }
-        next();
-    });
+    runWrites(
+        writes, 0,
+        [self, run, next](bool ok) {
+            if (!self) return;
+            if (!ok) {
+                emit self->toast(self->m_stopped ? kToGenStopped : kToGenFailed, true);
+                return self->toGenEnd(run, false);
+            }
+            next();
+        },
+        step);
 }
 
 void WindGenActions::toGenCases(std::shared_ptr<ToGenRun> run) {
@@ -463,7 +478,7 @@ void WindGenActions::toGenCases(std::shared_ptr<ToGenRun> run) {
             writes->push_back(Write{"POST", "/db/STLD", Json{{"Assign", {{id, rec}}}}, "POST /db/STLD " + id,
                                     [self, line] { self->say(line); }});
         }
-        self->toGenWrite(run, writes, [self, run] {
+        self->toGenWrite(run, writes, QStringLiteral("하중케이스"), [self, run] {
             self->toGenTypes(run);
         });
     });
@@ -489,7 +504,7 @@ void WindGenActions::toGenTypes(std::shared_ptr<ToGenRun> run) {
             writes->push_back(Write{"POST", "/db/FBLD", Json{{"Assign", {{id, rec}}}}, "POST /db/FBLD " + id,
                                     [self, line] { self->say(line); }});
         }
-        self->toGenWrite(run, writes, [self, run] {
+        self->toGenWrite(run, writes, QStringLiteral("바닥하중 타입"), [self, run] {
             self->toGenAreas(run);
         });
     });
@@ -554,7 +569,7 @@ void WindGenActions::toGenAreas(std::shared_ptr<ToGenRun> run) {
                                      "둡니다. 젠에서 그 타입의 풍하중 항목을 정리하십시오")
                           .arg(q(joined(mixedTypes)))
                           .arg(keptIds.size()));
-        self->toGenWrite(run, writes, [self, run] {
+        self->toGenWrite(run, writes, QStringLiteral("기존 영역 삭제"), [self, run] {
             self->toGenCreate(run);
         });
     });
@@ -589,7 +604,7 @@ void WindGenActions::toGenCreate(std::shared_ptr<ToGenRun> run) {
                                         self->say(line);
                                     }});
         }
-        self->toGenWrite(run, writes, [self, run] {
+        self->toGenWrite(run, writes, QStringLiteral("바닥하중 영역"), [self, run] {
             std::string line = "완료: 타입 " + std::to_string(run->plan.types.size()) + " · 영역 " +
                                std::to_string(run->areasMade);
             if (!run->plan.skipped.empty()) {
@@ -794,6 +809,7 @@ void WindGenActions::lcApply(std::function<void(bool)> done) {
     if (m_busy || !m_lc || !m_conn) return done(false);
     auto state = std::move(m_lc);
     m_lc.reset();
+    m_stopped = false;
     setBusy(true);
     auto writes = std::make_shared<std::vector<Write>>();
     for (auto& t : state->tables) {
@@ -817,14 +833,14 @@ void WindGenActions::lcApply(std::function<void(bool)> done) {
         for (const auto& t : state->tables) n += int(t.deleted.size()), k += int(t.rewritten.size());
         QString line = QStringLiteral("완료: 조합 %1개 삭제").arg(n);
         if (k > 0) line += QStringLiteral(" · 참조 갱신 %1개").arg(k);
-        if (!ok) line += QStringLiteral(" (실패 뒤 중단)");
+        if (!ok) line += self->m_stopped ? QStringLiteral(" (사용자가 멈춤)") : QStringLiteral(" (실패 뒤 중단)");
         self->say(line);
         if (n > 0 || k > 0) self->m_undo = state;
         self->setBusy(false);
         if (ok) emit self->toast(QStringLiteral("LC 정리 완료"), false);
         else emit self->toast(QStringLiteral("LC 정리 중단. 아래 기록을 확인하십시오"), true);
         done(ok);
-    });
+    }, QStringLiteral("LC 정리"));
 }
 
 bool WindGenActions::canUndo() const { return m_undo != nullptr && !m_busy; }

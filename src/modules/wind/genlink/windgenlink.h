@@ -49,6 +49,12 @@ public:
     ~WindGenActions() override;
 
     bool busy() const { return m_busy; }
+    // For a progress box over To Gen and LC 정리: before each write, how many of the step's writes
+    // are done and what the step is.
+    void setProgress(std::function<void(int done, int total, const QString& step)> f) { m_progress = std::move(f); }
+    // Asked before each write of To Gen and LC 정리: true stops there. What was written stays, the log
+    // says where it stopped, and a stopped LC 정리 can still be undone. An undo always runs to the end.
+    void setStop(std::function<bool()> f) { m_stop = std::move(f); }
     // The wind load cases and types the last run wrote or found, prefix included.
     const std::vector<std::string>& moduleCases() const { return m_cases; }
 
@@ -81,8 +87,10 @@ private:
     void setBusy(bool b);
     void say(const QString& line);
     void get(const std::string& path, std::function<void(gen::CallResult)> done);
-    // Sends the writes in order and stops at the first that fails, logging it.
-    void runWrites(std::shared_ptr<std::vector<Write>> writes, std::size_t i, std::function<void(bool ok)> done);
+    // Sends the writes in order and stops at the first that fails, logging it, or where the user
+    // stopped (`step` names the writes for the progress box; none: the writes cannot be stopped).
+    void runWrites(std::shared_ptr<std::vector<Write>> writes, std::size_t i, std::function<void(bool ok)> done,
+                   const QString& step = {});
     // Offline and a refused key mark the connection and give its message; "" when neither.
     QString connFailure(gen::Kind k);
     void failRequest(const std::string& what, const gen::CallResult& r);
@@ -90,7 +98,8 @@ private:
     // One read of To Gen: a failed answer is logged, toasted and ends the run; otherwise next.
     void toGenGet(std::shared_ptr<ToGenRun> run, const std::string& path, std::function<void(gen::CallResult)> next);
     // The writes of one To Gen step; the first failure ends the run; otherwise next.
-    void toGenWrite(std::shared_ptr<ToGenRun> run, std::shared_ptr<std::vector<Write>> writes, std::function<void()> next);
+    void toGenWrite(std::shared_ptr<ToGenRun> run, std::shared_ptr<std::vector<Write>> writes, const QString& step,
+                    std::function<void()> next);
     void toGenRead(std::shared_ptr<ToGenRun> run);
     void toGenCases(std::shared_ptr<ToGenRun> run);
     void toGenTypes(std::shared_ptr<ToGenRun> run);
@@ -100,6 +109,9 @@ private:
 
     QPointer<gen::GenConn> m_conn;
     bool m_busy = false;
+    bool m_stopped = false;  // the user stopped the run under way
+    std::function<void(int, int, const QString&)> m_progress;
+    std::function<bool()> m_stop;
     std::vector<std::string> m_cases;
     std::shared_ptr<LcState> m_lc;    // the plan shown, until applied or cancelled
     std::shared_ptr<LcState> m_undo;  // what the last apply changed, until undone

@@ -400,6 +400,45 @@ TEST_F(WindGen, LcTidyThenUndoRestoresTheCombinations) {
     EXPECT_FALSE(finish([&](auto done) { act.lcUndo(done); }));
 }
 
+// The user's stop between two writes: To Gen stopped after its first write sends nothing more and
+// says where it stopped; LC 정리 stopped part way keeps its one undo for what it did, and the undo
+// itself runs to the end.
+TEST_F(WindGen, StoppedBetweenWrites) {
+    std::vector<std::pair<int, QString>> steps;  // writes done, step
+    int stopAt = 1;
+    act.setProgress([&](int done, int, const QString& step) { steps.emplace_back(done, step); });
+    act.setStop([&] { return !steps.empty() && steps.back().first >= stopAt; });
+    const Json before = sim->model();
+    EXPECT_FALSE(toGen());
+    EXPECT_EQ(writes(), 1);
+    EXPECT_TRUE(logged("하중케이스 WX- 추가 (NO 8)"));
+    EXPECT_TRUE(logged("하중케이스: 1 / 3에서 멈춤. 사용자가 멈췄습니다. 이미 쓴 항목은 그대로 남습니다"))
+        << logs.join("\n").toStdString();
+    EXPECT_EQ(toasts.last(), "젠 재하 중단. 아래 기록을 확인하십시오");
+    EXPECT_EQ(sim->model().value("FBLD", Json()), before.value("FBLD", Json()));
+    ASSERT_FALSE(steps.empty());
+    EXPECT_EQ(steps.front().second, "젠 모델 읽기 · UNIT");
+
+    stopAt = 1000;
+    ASSERT_TRUE(toGen());
+    const Json gen0 = db("LCOM-GEN"), conc0 = db("LCOM-CONC");
+    ASSERT_TRUE(lcPlan().ok);
+    steps.clear();
+    stopAt = 2;
+    EXPECT_FALSE(finish([&](auto done) { act.lcApply(done); }));
+    EXPECT_TRUE(logged("LC 정리: 2 / 4에서 멈춤. 사용자가 멈췄습니다. 이미 쓴 항목은 그대로 남습니다"));
+    EXPECT_TRUE(logged("완료: 조합 1개 삭제 · 참조 갱신 1개 (사용자가 멈춤)")) << logs.join("\n").toStdString();
+    EXPECT_EQ(db("LCOM-GEN").size(), gen0.size() - 1);
+    ASSERT_TRUE(act.canUndo());
+    stopAt = 0;
+    ASSERT_TRUE(finish([&](auto done) { act.lcUndo(done); }));
+    for (const auto& [table, was] : {std::pair{"LCOM-GEN", gen0}, std::pair{"LCOM-CONC", conc0}}) {
+        const Json now = db(table);
+        ASSERT_EQ(now.size(), was.size()) << table;
+        for (auto it = was.begin(); it != was.end(); ++it) EXPECT_EQ(now[it.key()], it.value()) << table << it.key();
+    }
+}
+
 // LC 정리 explains why there is nothing it can do; a cancelled plan writes nothing.
 TEST_F(WindGen, LcTidyRefusalsAndCancel) {
     Json noCombos = fixture("gable-hall.json");
