@@ -240,7 +240,13 @@ std::string stdLine(const KeyState& st) { return st.expr + st.utxt; }
 
 KeyState stdPut(const KeyState& st, double num, const std::string& line, const std::string& unit) {
     KeyState s = st;
-    s.err.clear();
+    if (!s.err.empty()) {
+        // An error leaves nothing to go on with: start over, keeping the memory and the angle unit.
+        s = stdNew();
+        s.mem = st.mem;
+        s.memOn = st.memOn;
+        s.ang = st.ang;
+    }
     s.sw = false;
     if (!pending(s)) s.expr.clear();
     s.d = stdStr(num);

@@ -109,6 +109,12 @@ TEST(Keypad, MemoryAndPut) {
     EXPECT_EQ(stdText(s), "48");
     EXPECT_TRUE(s.unit.empty());
     EXPECT_EQ(stdLine(s), "2 × 철근콘크리트 24 kN/m³ =");
+    // A value put over an error starts afresh: no operator of the failed sum is left pending.
+    s = stdPut(keys("7 MS 5 / 0 ="), 77, "강재 77 kN/m³", "kN/m³");
+    EXPECT_EQ(stdText(s), "77");
+    EXPECT_EQ(stdLine(s), "강재 77 kN/m³");
+    EXPECT_EQ(s.mem, 7);
+    EXPECT_EQ(stdText(stdKey(stdKey(s, "+"), "=")), "154");
 }
 
 TEST(Keypad, NumberText) {
