@@ -204,7 +204,10 @@ void CalcTool::build() {
 
 void CalcTool::buildKeys() {
     while (QLayoutItem* it = m_keyGrid->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
+        if (it->widget()) {
+            it->widget()->hide();
+            it->widget()->deleteLater();
+        }
         delete it;
     }
     m_modeStd->setChecked(!m_sci);

@@ -177,7 +177,10 @@ void RebarTool::build() {
 void RebarTool::rebuildInputs() {
     // Deleted later: a field's own signal may be what asked for the rebuild.
     while (QLayoutItem* it = m_inputsLayout->takeAt(0)) {
-        if (it->widget()) it->widget()->deleteLater();
+        if (it->widget()) {
+            it->widget()->hide();
+            it->widget()->deleteLater();
+        }
         delete it;
     }
     const bool beam = m_S["tab"] == "beam";
