@@ -4,6 +4,8 @@
 #include "modules/wind/app/windmodule.h"
 #include "modules/frost/app/frostmodule.h"
 #include "modules/section/app/sectionmodule.h"
+#include "modules/calc/app/calcmodule.h"
+#include "modules/rebar/app/rebarmodule.h"
 #include "modules/slab/app/slabmodule.h"
 
 namespace kesto {
@@ -25,7 +27,9 @@ void registerModules(Suite& suite) {
     suite.registerModule(placeholder("snow"));     // 설하중: announced, not yet built
     suite.registerModule(placeholder("seismic"));  // 지진하중: announced, not yet built
     suite.registerModule(section::moduleRecord());  // 단면성능: KS steel section lookup tool
+    suite.registerModule(calc::calcRecord());       // 계산기: keypad calculator with material unit weights
     suite.registerModule(slab::slabRecord());       // 슬래브: a storey's slab panels and their classes
+    suite.registerModule(rebar::rebarRecord());     // 배근표: slab and beam strength tables
 }
 
 }  // namespace kesto

@@ -136,7 +136,10 @@ Loaded load(const Invocation& inv, const Registrar& registrar) {
     // The release gate decides what the desktop offers, not what a script may run: a gated module
     // is a ready one.
     const ModuleRecord* rec = suite.record(id);
-    if (!rec || !(rec->ready() || rec->gated) || !rec->mount) {
+    // A tool has no report, but one with a calculation (the calculator, the rebar table) answers
+    // `kesto calc`.
+    const bool toolCalc = inv.kind == Invocation::Kind::Calc && rec && rec->isTool();
+    if (!rec || !(rec->ready() || rec->gated) || (!rec->mount && !toolCalc)) {
         failWith(QStringLiteral("모듈을 열 수 없습니다"),
                  QStringLiteral("계산서를 만드는 모듈이 아닙니다: %1").arg(QString::fromStdString(id)));
         return l;
