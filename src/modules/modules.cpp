@@ -4,6 +4,7 @@
 #include "modules/wind/app/windmodule.h"
 #include "modules/frost/app/frostmodule.h"
 #include "modules/section/app/sectionmodule.h"
+#include "modules/devlen/app/devlenmodule.h"
 #include "modules/slab/app/slabmodule.h"
 
 namespace kesto {
@@ -26,6 +27,7 @@ void registerModules(Suite& suite) {
     suite.registerModule(placeholder("seismic"));  // 지진하중: announced, not yet built
     suite.registerModule(section::moduleRecord());  // 단면성능: KS steel section lookup tool
     suite.registerModule(slab::slabRecord());       // 슬래브: a storey's slab panels and their classes
+    suite.registerModule(devlen::moduleRecord());   // 정착길이: development and splice lengths tool
 }
 
 }  // namespace kesto

@@ -115,7 +115,9 @@ struct Loaded {
     Json flat;
 };
 
-Loaded load(const Invocation& inv, const Registrar& registrar) {
+// `screen`: the run needs the module's screen (a report); otherwise its calculation alone will do, so a
+// tool window that offers one is run as well.
+Loaded load(const Invocation& inv, const Registrar& registrar, bool screen) {
     Loaded l;
     Suite& suite = SUITE();
     registrar(suite);
@@ -134,7 +136,9 @@ Loaded load(const Invocation& inv, const Registrar& registrar) {
     // The release gate decides what the desktop offers, not what a script may run: a gated module
     // is a ready one.
     const ModuleRecord* rec = suite.record(id);
-    if (!rec || !(rec->ready() || rec->gated) || !rec->mount) {
+    registerCalculations();
+    const bool runnable = rec && (rec->mount || (!screen && kit::findCalculation(id)));
+    if (!rec || !(rec->ready() || rec->gated) || !runnable) {
         failWith(QStringLiteral("모듈을 열 수 없습니다"),
                  QStringLiteral("계산서를 만드는 모듈이 아닙니다: %1").arg(QString::fromStdString(id)));
         return l;
@@ -173,7 +177,7 @@ std::optional<kit::Calculation> calculationOf(const Loaded& l) {
 // `kesto calc`: the pure calculation only; no application object, no widget.
 int runCalc(const Invocation& inv, const Registrar& registrar) {
     setApplicationIdentity();
-    const Loaded l = load(inv, registrar);
+    const Loaded l = load(inv, registrar, false);
     if (l.failed) return 1;
     const auto calc = calculationOf(l);
     if (!calc)
@@ -199,7 +203,7 @@ int runReport(const Invocation& inv, const char* argv0, const Registrar& registr
     setApplicationIdentity();
     installFonts();
 
-    const Loaded l = load(inv, registrar);
+    const Loaded l = load(inv, registrar, true);
     if (l.failed) return 1;
     const ModuleRecord* rec = l.rec;
     const std::string& id = rec->id;
