@@ -5,6 +5,7 @@
 #include "modules/frost/app/frostmodule.h"
 #include "modules/section/app/sectionmodule.h"
 #include "modules/devlen/app/devlenmodule.h"
+#include "modules/floor/app/floormodule.h"
 #include "modules/slab/app/slabmodule.h"
 
 namespace kesto {
@@ -27,6 +28,7 @@ void registerModules(Suite& suite) {
     suite.registerModule(placeholder("seismic"));  // 지진하중: announced, not yet built
     suite.registerModule(section::moduleRecord());  // 단면성능: KS steel section lookup tool
     suite.registerModule(slab::slabRecord());       // 슬래브: a storey's slab panels and their classes
+    suite.registerModule(floor::moduleRecord());    // 수직하중: floor load areas written to the model
     suite.registerModule(devlen::moduleRecord());   // 정착길이: development and splice lengths tool
 }
 

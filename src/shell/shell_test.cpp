@@ -89,7 +89,7 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
     EXPECT_EQ(lines, (QStringList{"wind\t풍하중\t1.1.0\tscreen\tready", "frost\t동결심도\t1.0.0\tscreen\tready",
                                   "snow\t설하중\t-\tplaceholder\tsoon", "seismic\t지진하중\t-\tplaceholder\tsoon",
                                   "section\t단면성능\t0.1.0\ttool\tpreview", "slab\t슬래브\t1.0.0\tscreen\tready",
-                                  "devlen\t정착길이\t0.1.0\ttool\tpreview"}));
+                                  "floor\t수직하중\t0.1.0\ttool\tpreview", "devlen\t정착길이\t0.1.0\ttool\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
