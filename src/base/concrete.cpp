@@ -6,7 +6,8 @@
 namespace kesto::concrete {
 namespace {
 
-constexpr std::array<Bar, 9> kBars{{
+// D38 and D41 come last so that the usual sizes are a prefix of the list.
+constexpr std::array<Bar, 11> kBars{{
     {"D10", 9.53, 71.33},
     {"D13", 12.7, 126.7},
     {"D16", 15.9, 198.6},
@@ -16,7 +17,10 @@ constexpr std::array<Bar, 9> kBars{{
     {"D29", 28.6, 642.4},
     {"D32", 31.8, 794.2},
     {"D35", 34.9, 956.6},
+    {"D38", 38.1, 1140.0},
+    {"D41", 41.3, 1340.0},
 }};
+constexpr size_t kUsualBars = 9;
 
 struct Row {
     double fck, eta, beta1, ecu;
@@ -32,12 +36,24 @@ constexpr std::array<Row, 6> kBlock{{
 
 }  // namespace
 
-std::span<const Bar> bars() { return kBars; }
+std::span<const Bar> bars() { return std::span<const Bar>(kBars).first(kUsualBars); }
+
+std::span<const Bar> barsToD41() { return kBars; }
 
 std::optional<Bar> bar(std::string_view name) {
-    for (const auto& b : kBars)
+    for (const auto& b : bars())
         if (b.name == name) return b;
     return std::nullopt;
+}
+
+int barNumber(std::string_view name) {
+    int n = 0;
+    if (name.size() < 2 || name[0] != 'D') return 0;
+    for (char ch : name.substr(1)) {
+        if (ch < '0' || ch > '9') return 0;
+        n = n * 10 + (ch - '0');
+    }
+    return n;
 }
 
 StressBlock stressBlock(double fck) {

@@ -17,8 +17,13 @@ struct Bar {
 
 // D10 … D35 in size order. Each engine picks the subset it may choose.
 std::span<const Bar> bars();
-// nullopt for an unknown designation.
+// D10 … D41: the usual sizes followed by D38 (38.1 mm, 1140 mm²) and D41 (41.3 mm, 1340 mm²), for
+// tables that also list the large sizes.
+std::span<const Bar> barsToD41();
+// nullopt for an unknown designation (D10 … D35).
 std::optional<Bar> bar(std::string_view name);
+// The nominal number of a designation ("D22" → 22); 0 when it is not one.
+int barNumber(std::string_view name);
 
 // Equivalent rectangular stress block: stress eta·0.85·fck over depth beta1·c, ultimate strain ecu.
 struct StressBlock {

@@ -35,4 +35,13 @@ TEST(Concrete, BarTable) {
     EXPECT_DOUBLE_EQ(bar("D22")->area, 387.1);
     EXPECT_DOUBLE_EQ(bar("D35")->db, 34.9);
     EXPECT_FALSE(bar("D40").has_value());
+    // The large sizes follow the usual ones and never enter the engines' usual list.
+    ASSERT_EQ(barsToD41().size(), 11u);
+    EXPECT_EQ(barsToD41()[8].name, "D35");
+    EXPECT_EQ(barsToD41()[9].name, "D38");
+    EXPECT_DOUBLE_EQ(barsToD41()[10].area, 1340.0);
+    EXPECT_FALSE(bar("D41").has_value());
+    EXPECT_EQ(barNumber("D22"), 22);
+    EXPECT_EQ(barNumber("D4x"), 0);
+    EXPECT_EQ(barNumber("H22"), 0);
 }

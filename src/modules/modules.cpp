@@ -6,6 +6,8 @@
 #include "modules/section/app/sectionmodule.h"
 #include "modules/calc/app/calcmodule.h"
 #include "modules/rebar/app/rebarmodule.h"
+#include "modules/devlen/app/devlenmodule.h"
+#include "modules/floor/app/floormodule.h"
 #include "modules/slab/app/slabmodule.h"
 
 namespace kesto {
@@ -29,7 +31,9 @@ void registerModules(Suite& suite) {
     suite.registerModule(section::moduleRecord());  // 단면성능: KS steel section lookup tool
     suite.registerModule(calc::calcRecord());       // 계산기: keypad calculator with material unit weights
     suite.registerModule(slab::slabRecord());       // 슬래브: a storey's slab panels and their classes
+    suite.registerModule(floor::moduleRecord());    // 수직하중: floor load areas written to the model
     suite.registerModule(rebar::rebarRecord());     // 배근표: slab and beam strength tables
+    suite.registerModule(devlen::moduleRecord());   // 정착길이: development and splice lengths tool
 }
 
 }  // namespace kesto

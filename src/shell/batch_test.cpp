@@ -321,5 +321,27 @@ TEST_F(Batch, OfficeTableReachesTheCalculation) {
     EXPECT_EQ(rep.code, 0) << rep.err;
 }
 
+// A tool window with a calculation answers `kesto calc` from its saved inputs; it has no report.
+TEST_F(Batch, ToolCalculation) {
+    Proc r = run(kesto::testpaths::kesto(), {"calc", fromExample(dir, "dl.json", "examples/devlen-d22-detailed.json", "devlen", Json::object())},
+                 home(), 60000, QStringLiteral("kesto-no-such-platform"));
+    ASSERT_EQ(r.code, 0) << r.err;
+    const Json j = Json::parse(r.out);
+    EXPECT_EQ(j["module"], "devlen");
+    const Json& d22 = j["result"]["rows"][4];
+    ASSERT_EQ(d22["key"], "D22");
+    EXPECT_NEAR(d22["tens"]["bo"]["ld"].get<double>(), 1087.6, 0.5);
+    EXPECT_NEAR(d22["tens"]["xb"]["ld"].get<double>(), 782.2, 0.5);
+    EXPECT_NEAR(d22["head"]["psi"].get<double>(), 1.2757, 1e-4);
+    Proc bad = run(kesto::testpaths::kesto(), {"calc", fromExample(dir, "dl0.json", "examples/devlen-d22-detailed.json", "devlen", {{"fck", 0}})},
+                   home(), 60000, QStringLiteral("kesto-no-such-platform"));
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_EQ(Json::parse(bad.out)["blocking"][0]["key"], "fck");
+    Proc rep = run(kesto::testpaths::kesto(), {"report", fromExample(dir, "dl1.json", "examples/devlen-d22-detailed.json", "devlen", Json::object()),
+                                               "-o", dir.filePath("r.pdf")}, home());
+    EXPECT_EQ(rep.code, 1);
+    EXPECT_NE(rep.err.find("계산서를 만드는 모듈이 아닙니다"), std::string::npos) << rep.err;
+}
+
 }  // namespace
 }  // namespace kesto::shell

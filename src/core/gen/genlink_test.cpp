@@ -584,6 +584,67 @@ TEST_F(Gen, ConfirmedWriteReadsBack) {
     qunsetenv("KESTO_MAPI_BASE");
 }
 
+// A write that keeps what it replaces: a refusal part way puts back the keyword already written
+// (deleted entries sent again, created ones deleted), and a complete write is undone by its undo.
+TEST_F(Gen, ConfirmedWriteKeepsAndRestores) {
+    auto store = std::make_shared<MemoryKeyStore::Shared>();
+    GenConn conn(std::make_unique<MemoryKeyStore>(store), link);
+    qputenv("KESTO_MAPI_BASE", sim.base().toUtf8());
+    conn.setKey(sim.key());
+    const Json original = sim.model();
+    // Member order is not part of a model: a record sent again comes last.
+    auto same = [](const Json& a, const Json& b) { return nlohmann::json::parse(a.dump()) == nlohmann::json::parse(b.dump()); };
+    ModelReading held = read({"SECT", "ELEM"});
+    Screen s;
+    QStringList streamed;
+    WriteOptions o;
+    o.button = s.button;
+    o.anchor = s.button;
+    o.keep = true;
+    o.log = [&](const QString& l) { streamed << l; };
+    std::vector<WriteItem> items{{"SECT", Json{{"1", {{"SECT_NAME", "G9"}}}, {"9", {{"SECT_NAME", "NEW"}}}}, {"2"}},
+                                 {"ELEM", Json{{"5", {{"TYPE", "BEAM"}, {"NODE", {5, 6, 0, 0, 0, 0, 0, 0}}, {"ANGLE", 45}}}}}};
+    auto write = [&](const std::vector<WriteItem>& its) {
+        std::optional<WriteReport> rep;
+        GENW().confirmedWrite(&s.root, conn, &held, its, o, [&](WriteReport r) { rep = r; });
+        EXPECT_TRUE(waitFor([&] { return s.panelButton("genw-ok") != nullptr; }));
+        if (s.panelButton("genw-ok")) {
+            EXPECT_TRUE(s.panelTexts().contains("SECT 삭제"));
+            s.panelButton("genw-ok")->click();
+        }
+        EXPECT_TRUE(waitFor([&] { return rep.has_value(); }));
+        return rep.value_or(WriteReport{});
+    };
+
+    sim.fault({{"fault", "rejectWrite"}, {"key", "ELEM"}, {"times", 1}});
+    const WriteReport failed = write(items);
+    EXPECT_EQ(failed.outcome, WriteReport::Outcome::Failed);
+    EXPECT_TRUE(failed.restored) << streamed.join("\n").toStdString();
+    EXPECT_FALSE(failed.undo);
+    EXPECT_TRUE(same(sim.model()["SECT"], original["SECT"])) << "the deleted section is back, the new one gone";
+    EXPECT_TRUE(same(sim.model()["ELEM"], original["ELEM"]));
+    EXPECT_TRUE(streamed.contains("DELETE /db/SECT/2 · HTTP 200")) << streamed.join("\n").toStdString();
+    EXPECT_TRUE(streamed.contains("복구 완료. 쓰기 전 상태로 돌렸습니다"));
+    EXPECT_EQ(held.entries("SECT")["1"], original["SECT"]["1"]) << "the held reading is what the model holds";
+    EXPECT_FALSE(held.entries("SECT").contains("9"));
+
+    const WriteReport ok = write(items);
+    ASSERT_EQ(ok.outcome, WriteReport::Outcome::Written);
+    ASSERT_TRUE(ok.undo);
+    EXPECT_EQ(sim.model()["SECT"]["9"]["SECT_NAME"], "NEW");
+    EXPECT_FALSE(sim.model()["SECT"].contains("2"));
+    const auto back = ok.undo->items();
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].keyword, "ELEM") << "last keyword first";
+    EXPECT_EQ(back[1].remove, (std::vector<std::string>{"9"}));
+    o.keep = false;
+    const WriteReport undone = write(back);
+    EXPECT_EQ(undone.outcome, WriteReport::Outcome::Written);
+    EXPECT_TRUE(same(sim.model()["SECT"], original["SECT"]));
+    EXPECT_TRUE(same(sim.model()["ELEM"], original["ELEM"]));
+    qunsetenv("KESTO_MAPI_BASE");
+}
+
 // Guards stopping a confirmed write part way: the keyword under way finishes, the rest is not sent,
 // what was sent is read back into the held model, and the outcome is Cancelled, not Written.
 TEST_F(Gen, ConfirmedWriteStoppedAfterFirstKeyword) {

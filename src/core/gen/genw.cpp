@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <memory>
+#include <set>
 
 namespace kesto::gen {
 
@@ -124,8 +125,68 @@ void GenW::ask(QWidget* anchor, const std::vector<std::pair<QString, QString>>& 
     });
 }
 
+std::vector<WriteItem> WriteUndo::items() const {
+    std::vector<WriteItem> out;
+    for (auto it = before.rbegin(); it != before.rend(); ++it) {
+        WriteItem w{it->first, Json::object(), {}};
+        for (auto e = it->second.begin(); e != it->second.end(); ++e) {
+            if (e->is_null())
+                w.remove.push_back(e.key());
+            else
+                w.entries[e.key()] = *e;
+        }
+        if (!w.entries.empty() || !w.remove.empty()) out.push_back(std::move(w));
+    }
+    return out;
+}
+
+namespace {
+
+struct Request {
+    std::string method, path;
+    std::optional<Json> body;
+    std::size_t count = 0;  // entries of a POST, for the log
+};
+
+// Sends the requests one after another; the first that is not ok ends the run (done(false)).
+void sendInOrder(GenLink& link, const Cfg& cfg, std::shared_ptr<std::vector<Request>> reqs, std::size_t i,
+                 std::function<void(const Request&, const CallResult&)> each, std::function<void(bool)> done) {
+    if (i == reqs->size()) return done(true);
+    const Request& rq = (*reqs)[i];
+    link.send(cfg, rq.method, rq.path, rq.body, [&link, cfg, reqs, i, each, done](CallResult r) {
+        each((*reqs)[i], r);
+        if (!r.ok) return done(false);
+        sendInOrder(link, cfg, reqs, i + 1, each, done);
+    });
+}
+
+// The requests of one item: its deletions, then its entries in one POST.
+std::vector<Request> requestsOf(const WriteItem& item) {
+    std::vector<Request> out;
+    for (const auto& id : item.remove) out.push_back({"DELETE", "/db/" + item.keyword + "/" + id, std::nullopt, 0});
+    if (!item.entries.empty())
+        out.push_back({"POST", "/db/" + item.keyword, Json{{"Assign", item.entries}}, item.entries.size()});
+    return out;
+}
+
+QString lineOf(const Request& rq, const CallResult& r) {
+    QString line = QString::fromStdString(r.method + " " + r.path);
+    if (rq.method == "POST") line += QStringLiteral(" · %1건").arg(rq.count);
+    line += QStringLiteral(" · HTTP %1").arg(r.status);
+    if (!r.ok) line += QStringLiteral(" · ") + first160(r.text);
+    return line;
+}
+
+}  // namespace
+
 void GenW::confirmedWrite(QObject* context, GenConn& conn, ModelReading* held, std::vector<WriteItem> items,
                           WriteOptions options, std::function<void(WriteReport)> done) {
+    // What one item did, so that a failure can put back exactly that.
+    struct Progress {
+        Json before;                 // id → record before, null when absent (keep only)
+        std::set<std::string> deleted;
+        bool posted = false;
+    };
     struct Run {
         QPointer<QObject> context;
         QPointer<QPushButton> button;
@@ -138,6 +199,7 @@ void GenW::confirmedWrite(QObject* context, GenConn& conn, ModelReading* held, s
         Cfg cfg;
         std::size_t sent = 0;  // items sent with an ok answer
         std::size_t tried = 0; // items sent at all
+        std::vector<Progress> progress;
     };
     auto run = std::make_shared<Run>();
     run->context = context;
@@ -177,6 +239,8 @@ void GenW::confirmedWrite(QObject* context, GenConn& conn, ModelReading* held, s
             for (auto it = item.entries.begin(); it != item.entries.end(); ++it)
                 (have.contains(it.key()) ? overwritten : created)++;
             const QString kw = QString::fromStdString(item.keyword);
+            if (!item.remove.empty())
+                rows.emplace_back(kw + QStringLiteral(" 삭제"), QStringLiteral("%1건").arg(item.remove.size()));
             if (created) rows.emplace_back(kw + QStringLiteral(" 새로 만듦"), QStringLiteral("%1건").arg(created));
             if (overwritten) rows.emplace_back(kw + QStringLiteral(" 덮어씀"), QStringLiteral("%1건").arg(overwritten));
         }
@@ -185,45 +249,92 @@ void GenW::confirmedWrite(QObject* context, GenConn& conn, ModelReading* held, s
         const bool blocked = !ask.block.isEmpty();
         self->ask(run->options.anchor, rows, ask, [run, log, finish, blocked, &link](bool yes) {
             if (!yes || !run->context) return finish(blocked ? WriteReport::Outcome::Refused : WriteReport::Outcome::Cancelled);
-            // One keyword after another; the first refusal stops the rest, and what was sent is read back.
+            auto readBack = [run, log, finish, &link] {
+                std::vector<std::string> kws;
+                for (std::size_t i = 0; i < run->tried; ++i) kws.push_back(run->items[i].keyword);
+                link.readModel(run->cfg, kws, [run, log, finish](ModelReading back) {
+                    if (!run->context) return;
+                    bool verified = true;
+                    int mm = 0;
+                    for (std::size_t i = 0; i < run->tried; ++i) {
+                        const WriteItem& item = run->items[i];
+                        const Kind k = back.kinds.count(item.keyword) ? back.kinds.at(item.keyword) : Kind::Fail;
+                        if (k != Kind::Data && k != Kind::Empty) {
+                            verified = false;
+                            log(QString::fromStdString(item.keyword) + QStringLiteral(" 다시 읽지 못함"));
+                            continue;
+                        }
+                        const Json& got = back.entries(item.keyword);
+                        if (i < run->sent && !run->report.restored) {
+                            mm += static_cast<int>(mismatches(item.entries, got).size());
+                            for (const auto& id : item.remove)
+                                if (got.contains(id)) ++mm;
+                        }
+                        Json& mine = run->held->db[item.keyword];
+                        if (!mine.is_object()) mine = Json::object();
+                        auto take = [&](const std::string& id) {
+                            if (got.contains(id))
+                                mine[id] = got[id];
+                            else
+                                mine.erase(id);
+                        };
+                        for (auto it = item.entries.begin(); it != item.entries.end(); ++it) take(it.key());
+                        for (const auto& id : item.remove) take(id);
+                        run->held->counts[item.keyword] = static_cast<int>(mine.size());
+                    }
+                    run->report.mismatches = mm;
+                    run->report.verified = verified && run->sent == run->items.size();
+                    log(QStringLiteral("다시 읽기 · 불일치 %1건").arg(mm));
+                    if (run->report.stopped) return finish(WriteReport::Outcome::Cancelled);
+                    const bool written = run->sent == run->items.size() && verified && mm == 0;
+                    if (written && run->options.keep) {
+                        auto undo = std::make_shared<WriteUndo>();
+                        for (std::size_t i = 0; i < run->items.size(); ++i)
+                            undo->before.emplace_back(run->items[i].keyword, run->progress[i].before);
+                        run->report.undo = undo;
+                    }
+                    finish(written ? WriteReport::Outcome::Written : WriteReport::Outcome::Failed);
+                });
+            };
+            // After a failure part way: put back what the items tried so far changed, last first.
+            auto restore = [run, log, readBack, &link] {
+                auto reqs = std::make_shared<std::vector<Request>>();
+                for (std::size_t n = run->tried; n-- > 0;) {
+                    const WriteItem& item = run->items[n];
+                    const Progress& p = run->progress[n];
+                    WriteItem back{item.keyword, Json::object(), {}};
+                    for (auto it = p.before.begin(); it != p.before.end(); ++it) {
+                        const bool touched = p.deleted.count(it.key()) || (p.posted && item.entries.contains(it.key()));
+                        if (!touched) continue;
+                        if (it->is_null())
+                            back.remove.push_back(it.key());
+                        else
+                            back.entries[it.key()] = *it;
+                    }
+                    for (auto& rq : requestsOf(back)) reqs->push_back(std::move(rq));
+                }
+                if (reqs->empty()) {
+                    run->report.restored = true;
+                    return readBack();
+                }
+                log(QStringLiteral("쓴 것을 되돌립니다"));
+                sendInOrder(link, run->cfg, reqs, 0,
+                            [log](const Request& rq, const CallResult& r) { log(QStringLiteral("복구 · ") + lineOf(rq, r)); },
+                            [run, log, readBack](bool ok) {
+                                run->report.restored = ok;
+                                run->report.restoreFailed = !ok;
+                                log(ok ? QStringLiteral("복구 완료. 쓰기 전 상태로 돌렸습니다")
+                                       : QStringLiteral("복구 실패. 위 기록의 항목을 젠에서 확인하십시오"));
+                                readBack();
+                            });
+            };
+            // One keyword after another; the first refusal stops the rest.
             auto next = std::make_shared<std::function<void()>>();
             std::weak_ptr<std::function<void()>> weak = next;
-            *next = [run, log, finish, weak, &link] {
-                auto readBack = [run, log, finish, &link] {
-                    std::vector<std::string> kws;
-                    for (std::size_t i = 0; i < run->tried; ++i) kws.push_back(run->items[i].keyword);
-                    link.readModel(run->cfg, kws, [run, log, finish](ModelReading back) {
-                        if (!run->context) return;
-                        bool verified = true;
-                        int mm = 0;
-                        for (std::size_t i = 0; i < run->tried; ++i) {
-                            const WriteItem& item = run->items[i];
-                            const Kind k = back.kinds.count(item.keyword) ? back.kinds.at(item.keyword) : Kind::Fail;
-                            if (k != Kind::Data && k != Kind::Empty) {
-                                verified = false;
-                                log(QString::fromStdString(item.keyword) + QStringLiteral(" 다시 읽지 못함"));
-                                continue;
-                            }
-                            const Json& got = back.entries(item.keyword);
-                            if (i < run->sent) mm += static_cast<int>(mismatches(item.entries, got).size());
-                            Json& mine = run->held->db[item.keyword];
-                            if (!mine.is_object()) mine = Json::object();
-                            for (auto it = item.entries.begin(); it != item.entries.end(); ++it) {
-                                if (got.contains(it.key())) mine[it.key()] = got[it.key()];
-                                else mine.erase(it.key());
-                            }
-                            run->held->counts[item.keyword] = static_cast<int>(mine.size());
-                        }
-                        run->report.mismatches = mm;
-                        run->report.verified = verified && run->sent == run->items.size();
-                        log(QStringLiteral("다시 읽기 · 불일치 %1건").arg(mm));
-                        if (run->report.stopped) return finish(WriteReport::Outcome::Cancelled);
-                        finish(run->sent == run->items.size() && verified && mm == 0 ? WriteReport::Outcome::Written
-                                                                                      : WriteReport::Outcome::Failed);
-                    });
-                };
+            *next = [run, log, readBack, restore, weak, &link] {
                 if (!run->context) return;
-                if (run->tried == run->items.size() || run->tried > run->sent) return readBack();
+                if (run->tried > run->sent) return run->options.keep ? restore() : readBack();
+                if (run->tried == run->items.size()) return readBack();
                 if (run->options.stop && run->options.stop()) {
                     run->report.stopped = true;
                     log(QStringLiteral("사용자가 중지 · %1 / %2 키워드 전송").arg(run->sent).arg(run->items.size()));
@@ -232,16 +343,43 @@ void GenW::confirmedWrite(QObject* context, GenConn& conn, ModelReading* held, s
                 if (run->options.progress)
                     run->options.progress(static_cast<int>(run->tried), static_cast<int>(run->items.size()),
                                           QString::fromStdString(run->items[run->tried].keyword));
-                const WriteItem& item = run->items[run->tried++];
-                link.send(run->cfg, "POST", "/db/" + item.keyword, Json{{"Assign", item.entries}},
-                          [run, log, again = weak.lock(), readBack, n = item.entries.size()](CallResult r) {
-                              QString line = QString::fromStdString(r.method + " " + r.path) +
-                                             QStringLiteral(" · %1건 · HTTP %2").arg(n).arg(r.status);
-                              if (!r.ok) line += QStringLiteral(" · ") + first160(r.text);
-                              log(line);
-                              if (r.ok) ++run->sent;
-                              (*again)();
-                          });
+                const std::size_t i = run->tried++;
+                run->progress.emplace_back();
+                auto again = weak.lock();
+                auto sendItem = [run, log, again, i, &link] {
+                    auto reqs = std::make_shared<std::vector<Request>>(requestsOf(run->items[i]));
+                    sendInOrder(
+                        link, run->cfg, reqs, 0,
+                        [run, log, i](const Request& rq, const CallResult& r) {
+                            log(lineOf(rq, r));
+                            if (!r.ok) return;
+                            if (rq.method == "DELETE") run->progress[i].deleted.insert(rq.path.substr(rq.path.rfind('/') + 1));
+                            else run->progress[i].posted = true;
+                        },
+                        [run, again](bool ok) {
+                            if (ok) ++run->sent;
+                            (*again)();
+                        });
+                };
+                if (!run->options.keep) return sendItem();
+                // What this keyword holds now for the ids it will change: the record each write replaces.
+                const std::string kw = run->items[i].keyword;
+                link.fetchPath(run->cfg, "/db/" + kw, [run, log, again, sendItem, i, kw](CallResult r) {
+                    if (!run->context) return;
+                    if (r.kind != Kind::Data && r.kind != Kind::Empty) {
+                        log(QString::fromStdString(kw) + QStringLiteral(" 을 읽지 못해 쓰지 않았습니다 · HTTP %1").arg(r.status));
+                        return (*again)();
+                    }
+                    const auto entries = unwrap(r.body, r.status, kw);
+                    const Json now = entries && entries->is_object() ? *entries : Json::object();
+                    Json& before = run->progress[i].before;
+                    before = Json::object();
+                    const WriteItem& item = run->items[i];
+                    for (auto it = item.entries.begin(); it != item.entries.end(); ++it)
+                        before[it.key()] = now.contains(it.key()) ? now[it.key()] : Json();
+                    for (const auto& id : item.remove) before[id] = now.contains(id) ? now[id] : Json();
+                    sendItem();
+                });
             };
             (*next)();
         });

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -25,6 +26,16 @@ struct AskOptions {
 struct WriteItem {
     std::string keyword;
     Json entries;  // id → the whole record
+    std::vector<std::string> remove = {};  // ids deleted (one request each) before the entries are sent
+};
+
+// What a confirmed write replaced, keyword by keyword in write order: id → the record before the
+// write, null where the write created it.
+struct WriteUndo {
+    std::vector<std::pair<std::string, Json>> before;
+    // The writes that put the model back, last keyword first: what was created is deleted, what was
+    // overwritten or deleted is sent again as it was.
+    std::vector<WriteItem> items() const;
 };
 
 struct WriteOptions {
@@ -40,6 +51,9 @@ struct WriteOptions {
     // Asked before each keyword: true stops the write there. What was sent is still read back and
     // compared, and the outcome is Cancelled (ProgressBox's "취소" sets it).
     std::function<bool()> stop;
+    // Keep what each keyword's write replaces (read just before it goes): a failure part way puts
+    // back everything written so far, and a complete write comes with its undo.
+    bool keep = false;
 };
 
 struct WriteReport {
@@ -50,6 +64,11 @@ struct WriteReport {
     std::vector<QString> log;
     int mismatches = 0;      // written entries that did not come back as written
     bool verified = false;   // everything written was read back
+    // keep: after a failure part way, what had been written was put back (restored) or could not be
+    // put back in full (restoreFailed; the log names what).
+    bool restored = false;
+    bool restoreFailed = false;
+    std::shared_ptr<const WriteUndo> undo;  // keep: the undo of a complete write
 };
 
 class GenW : public QObject {
