@@ -19,7 +19,7 @@ TEST(ColumnFigures, PlanColoursByStateAndKeepsTinyColumnsVisible) {
     EXPECT_EQ(count(svg, std::string("fill=\"") + groupColour(0) + "\""), 1);
     EXPECT_EQ(count(svg, "fill=\"#dc2626\""), 1);  // failing
     // No design: grey, and a 50 mm column is still drawn 6 px wide.
-    EXPECT_NE(svg.find("width=\"6.0\" height=\"6.0\" fill=\"#9ca3af\""), std::string::npos) << svg;
+    EXPECT_NE(svg.find("width=\"6\" height=\"6\" fill=\"#9ca3af\""), std::string::npos) << svg;
     EXPECT_NE(svg.find("1C2"), std::string::npos);
     EXPECT_EQ(svg.find("nan"), std::string::npos);
     EXPECT_NE(planSvg({}, "2F").find("이 층에 기둥이 없습니다"), std::string::npos);

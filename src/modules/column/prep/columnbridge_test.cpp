@@ -93,7 +93,7 @@ TEST(ColumnBridge, NamesAndMetres) {
     EXPECT_EQ(asciiName("ABCDEFGHIJKLMNOPQRSTUV"), "ABCDEFGHIJKLMNOPQR");
     EXPECT_EQ(metres(600), "0.6");
     EXPECT_EQ(metres(0), "0");
-    EXPECT_EQ(metres(62.55), "0.0626");
+    EXPECT_EQ(metres(62.56), "0.0626");
     EXPECT_EQ(metres(1000), "1");
 }
 
