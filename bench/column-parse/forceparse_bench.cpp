@@ -22,7 +22,7 @@ std::string replyText(int nCols, int nCombos, int firstElem = 1) {
         for (int c = 0; c < nCombos; ++c)
             for (const char* part : {"I", "J"}) {
                 const double v = (e + 1) * 0.731 + c * 0.1379;
-                std::snprintf(buf, sizeof buf, R"(%s["%d","%d","LCB%d(CB)","%s[%d]","%.6f","%.6f","%.6f","%.6f","%.6f","%.6f"])",
+                std::snprintf(buf, sizeof buf, R"x(%s["%d","%d","LCB%d(CB)","%s[%d]","%.6f","%.6f","%.6f","%.6f","%.6f","%.6f"])x",
                               index ? "," : "", index + 1, firstElem + e, c + 1, part, e + 1, -1234.5 - v, 12.25 + v, -8.5 - v, 0.012345,
                               145.678901 + v, -88.123456 - v);
                 s += buf;
