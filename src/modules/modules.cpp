@@ -9,6 +9,7 @@
 #include "modules/devlen/app/devlenmodule.h"
 #include "modules/floor/app/floormodule.h"
 #include "modules/slab/app/slabmodule.h"
+#include "modules/column/app/columnmodule.h"
 
 namespace kesto {
 
@@ -34,6 +35,7 @@ void registerModules(Suite& suite) {
     suite.registerModule(floor::moduleRecord());    // 수직하중: floor load areas written to the model
     suite.registerModule(rebar::rebarRecord());     // 배근표: slab and beam strength tables
     suite.registerModule(devlen::moduleRecord());   // 정착길이: development and splice lengths tool
+    suite.registerModule(column::columnRecord());   // 기둥: every column of the model, named and standardised
 }
 
 }  // namespace kesto

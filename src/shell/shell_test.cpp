@@ -88,9 +88,10 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines, (QStringList{"wind\t풍하중\t1.1.0\tscreen\tready", "frost\t동결심도\t1.0.0\tscreen\tready",
                                   "snow\t설하중\t-\tplaceholder\tsoon", "seismic\t지진하중\t-\tplaceholder\tsoon",
-                                  "section	단면성능	0.1.0	tool	preview", "calc	계산기	0.13.0	tool	preview",
-                                  "slab	슬래브	1.0.0	screen	ready", "floor	수직하중	0.1.0	tool	preview",
-                                  "rebar	배근표	0.1.0	tool	preview", "devlen	정착길이	0.1.0	tool	preview"}));
+                                  "section\t단면성능\t0.1.0\ttool\tpreview", "calc\t계산기\t0.13.0\ttool\tpreview",
+                                  "slab\t슬래브\t1.0.0\tscreen\tready", "floor\t수직하중\t0.1.0\ttool\tpreview",
+                                  "rebar\t배근표\t0.1.0\ttool\tpreview", "devlen\t정착길이\t0.1.0\ttool\tpreview",
+                                  "column\t기둥\t0.1.0\tscreen\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);

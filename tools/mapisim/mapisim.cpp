@@ -147,6 +147,7 @@ public:
                 if (!f.is_object() || !f.contains("db") || !f["db"].is_object()) return Json{{"ok", false}};
                 m_db = f["db"];
                 if (f.contains("select") && f["select"].is_object()) m_select = f["select"];
+                if (f.contains("tables") && f["tables"].is_object()) m_tables = f["tables"];
                 m_analyzed = false;
                 m_designed.clear();
                 return Json{{"ok", true}};
