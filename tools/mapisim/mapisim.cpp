@@ -147,6 +147,7 @@ public:
                 if (!f.is_object() || !f.contains("db") || !f["db"].is_object()) return Json{{"ok", false}};
                 m_db = f["db"];
                 if (f.contains("select") && f["select"].is_object()) m_select = f["select"];
+                if (f.contains("tables") && f["tables"].is_object()) m_tables = f["tables"];
                 m_analyzed = false;
                 m_designed.clear();
                 return Json{{"ok", true}};
@@ -352,7 +353,7 @@ private:
             return false;
         };
         if ((tag == "ST" && has("STLD", "NAME")) || (tag == "CB" && has("LCOM-GEN", "NAME")) ||
-            (tag == "CBC" && has("LCOM-CONC", "NAME")))
+            (tag == "CBC" && has("LCOM-CONC", "NAME")) || (tag == "CBS" && has("LCOM-STEEL", "NAME")))
             return name;
         return std::nullopt;
     }
