@@ -143,8 +143,6 @@ std::vector<std::vector<ReportKit::Block>> steelReportPages(ReportKit& kit, cons
     QString redo = QStringLiteral(
         "재해석: 단면 선택은 교체 전의 부재력에 근거합니다. 단면을 바꾸면 구조물의 강성과 부재력이 바뀌므로, 젠에 반영한 뒤 "
         "해석을 다시 실행하고 이 모듈을 다시 돌려 검토비를 확인해야 합니다.");
-    if (r.is_object())
-        for (const auto& n : r["notes"]) redo += QStringLiteral("\n· ") + q(n.get<std::string>());
     p.push_back(kit.note(redo));
     p.push_back(kit.H2(sectionTitle(QStringLiteral("1. 설계 조건"), QStringLiteral("Design Conditions"))));
     const std::string src = r.is_object() ? str(r["combos"], "source") : "";
