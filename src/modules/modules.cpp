@@ -10,6 +10,7 @@
 #include "modules/floor/app/floormodule.h"
 #include "modules/slab/app/slabmodule.h"
 #include "modules/column/app/columnmodule.h"
+#include "modules/steel/app/steelmodule.h"
 
 namespace kesto {
 
@@ -36,6 +37,7 @@ void registerModules(Suite& suite) {
     suite.registerModule(rebar::rebarRecord());     // 배근표: slab and beam strength tables
     suite.registerModule(devlen::moduleRecord());   // 정착길이: development and splice lengths tool
     suite.registerModule(column::columnRecord());   // 기둥: every column of the model, named and standardised
+    suite.registerModule(steel::steelRecord());     // 철골 설계: steel members checked and lightened
 }
 
 }  // namespace kesto

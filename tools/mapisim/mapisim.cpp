@@ -353,7 +353,7 @@ private:
             return false;
         };
         if ((tag == "ST" && has("STLD", "NAME")) || (tag == "CB" && has("LCOM-GEN", "NAME")) ||
-            (tag == "CBC" && has("LCOM-CONC", "NAME")))
+            (tag == "CBC" && has("LCOM-CONC", "NAME")) || (tag == "CBS" && has("LCOM-STEEL", "NAME")))
             return name;
         return std::nullopt;
     }

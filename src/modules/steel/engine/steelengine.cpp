@@ -505,7 +505,7 @@ Decision member(const Member& m, const std::vector<CandidateRow>& rows, const Me
         co.Ly = m.Ly;
         co.Lb = m.Lb;
         const Section s0 = sectionOf(m.sec);
-        d.cur = check(s0, *fy0, m.cases, co, true);
+        d.cur = check(s0, *fy0, m.cases, co, c.keepCases);
         if (m.cases.empty()) {
             d.decision = "noforce";
             return d;

@@ -211,6 +211,9 @@ struct MemberConstraints {
     std::string depth = "free";   // keep, down, free
     int nPre = DEF.nPre;
     int retry = DEF.retry;
+    // The current section's check keeps every case (one member on its own); a batch of thousands of
+    // members with hundreds of cases each keeps only the worst.
+    bool keepCases = true;
 };
 
 struct Note {
