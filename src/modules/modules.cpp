@@ -5,6 +5,8 @@
 #include "modules/frost/app/frostmodule.h"
 #include "modules/section/app/sectionmodule.h"
 #include "modules/slab/app/slabmodule.h"
+#include "modules/foot/app/footmodule.h"
+#include "modules/punch/app/punchmodule.h"
 
 namespace kesto {
 
@@ -26,6 +28,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(placeholder("seismic"));  // 지진하중: announced, not yet built
     suite.registerModule(section::moduleRecord());  // 단면성능: KS steel section lookup tool
     suite.registerModule(slab::slabRecord());       // 슬래브: a storey's slab panels and their classes
+    suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
+    suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
 }
 
 }  // namespace kesto
