@@ -63,7 +63,7 @@ std::string planSvg(const Json& S, const Json& res) {
         if (in.cols.size() > 1) p.text({P(ex, ey).x, P(ex, ey).y + 4}, "C" + std::to_string(i + 1), {11, "middle", kLine, true});
     }
     figure::dimension(p, P(-Lx / 2, -Ly / 2), P(Lx / 2, -Ly / 2), -18, "Lx " + fmt(Lx * 1000, 0));
-    figure::dimension(p, P(Lx / 2, -Ly / 2), P(Lx / 2, Ly / 2), 18, "Ly " + fmt(Ly * 1000, 0));
+    figure::dimension(p, P(Lx / 2, -Ly / 2), P(Lx / 2, Ly / 2), -18, "Ly " + fmt(Ly * 1000, 0));
     p.arrow({18, H - 18}, {58, H - 18}, kLine, 1.2, 6);
     p.arrow({18, H - 18}, {18, H - 58}, kLine, 1.2, 6);
     p.text({62, H - 14}, "X", {11, "start", kLine, true});
@@ -131,7 +131,7 @@ std::string sectionSvg(const Json& S, const Json& res) {
 
 std::string diagramSvg(const Json& res, char dir) {
     const Json& s = res.value(dir == 'x' ? "sx" : "sy", Json());
-    const double W = 460, H = 300;
+    const double W = 460, H = 320;
     Pen p(W, H);
     const std::string D = dir == 'x' ? "X" : "Y";
     if (!s.is_object() || !s.contains("t")) {
@@ -165,9 +165,9 @@ std::string diagramSvg(const Json& res, char dir) {
         p.line({x0, Y(0)}, {x1, Y(0)}, kLine, 0.8);
         p.text({x0, yTop - 8}, title, {11, "start", kLine, true});
     };
-    panel(M, 30, 140, "#2563eb", D + " 방향 M (kN·m, 하부 인장 아래)", true);
-    panel(V, 175, 270, "#16a34a", D + " 방향 V (kN)", false);
-    figure::xTicks(p, figure::niceTicks(t0, t1, 6), X, 280, t0, t1);
+    panel(M, 30, 130, "#2563eb", D + " 방향 M (kN·m, 하부 인장 아래)", true);
+    panel(V, 195, 290, "#16a34a", D + " 방향 V (kN)", false);
+    figure::xTicks(p, figure::niceTicks(t0, t1, 6), X, 300, t0, t1);
     return p.str();
 }
 

@@ -45,7 +45,15 @@ std::string planSvg(const Json& S, const Json& res) {
     Json ed = have ? res["in"]["edges"] : Json();
     auto edgeOf = [&](const char* k) { return std::min(val(ed, k, kBig), reach * 2); };
     const double X1 = -cx / 2 - edgeOf("xm"), X2 = cx / 2 + edgeOf("xp"), Y1 = -cy / 2 - edgeOf("ym"), Y2 = cy / 2 + edgeOf("yp");
-    p.rect(P(X1, Y2).x, P(X1, Y2).y, (X2 - X1) * sc, (Y2 - Y1) * sc, kSlab, "#a1a1aa", 1);
+    // The slab (or footing) as far as the figure reaches; an edge inside it is drawn as a line.
+    auto clampX = [&](double x) { return std::clamp(x, 2.0, W - 2); };
+    auto clampY = [&](double y) { return std::clamp(y, 2.0, H - 2); };
+    const Pt a = P(X1, Y2), b = P(X2, Y1);
+    p.rect(clampX(a.x), clampY(a.y), clampX(b.x) - clampX(a.x), clampY(b.y) - clampY(a.y), kSlab, "none", 0);
+    for (auto [x, on] : {std::pair{a.x, edgeOf("xm") < reach}, {b.x, edgeOf("xp") < reach}})
+        if (on) p.line({x, clampY(a.y)}, {x, clampY(b.y)}, kLine, 1.6);
+    for (auto [y, on] : {std::pair{a.y, edgeOf("yp") < reach}, {b.y, edgeOf("ym") < reach}})
+        if (on) p.line({clampX(a.x), y}, {clampX(b.x), y}, kLine, 1.6);
     if (val(out, "r") > 0) {
         const double r = val(out, "r");
         const bool round = S.value("outerShape", std::string("poly")) == "round";
@@ -58,7 +66,8 @@ std::string planSvg(const Json& S, const Json& res) {
             const int n = round ? 12 : 1;
             for (int i = 0; i <= n; ++i) {
                 const double a = a0 + 3.14159265358979 / 2 * i / n;
-                poly.push_back(P(ox + r * std::cos(a), oy + r * std::sin(a)));
+                // The outer section stops at the edges, as its length does.
+                poly.push_back(P(std::clamp(ox + r * std::cos(a), X1, X2), std::clamp(oy + r * std::sin(a), Y1, Y2)));
             }
         }
         p.polygon(poly, "none", kOuter, 1, "6 3");
