@@ -11,6 +11,8 @@
 #include "modules/slab/app/slabmodule.h"
 #include "modules/column/app/columnmodule.h"
 #include "modules/steel/app/steelmodule.h"
+#include "modules/foot/app/footmodule.h"
+#include "modules/punch/app/punchmodule.h"
 
 namespace kesto {
 
@@ -38,6 +40,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(devlen::moduleRecord());   // 정착길이: development and splice lengths tool
     suite.registerModule(column::columnRecord());   // 기둥: every column of the model, named and standardised
     suite.registerModule(steel::steelRecord());     // 철골 설계: steel members checked and lightened
+    suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
+    suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
 }
 
 }  // namespace kesto

@@ -90,7 +90,7 @@ Json loadState(const Schema& schema, const Json& stored, const Json& keepUi) {
             if (auto n = asNumber(v))
                 v = numberJson(*n);
             else
-                v = f.allowBlank ? Json() : Json(0);
+                v = f.allowBlank ? Json() : schema.numbersToDefault ? f.def : Json(0);
             break;
         case FieldKind::Check:
             if (v.is_boolean()) break;

@@ -34,6 +34,9 @@ struct FieldSpec {
 struct Schema {
     int ver = 1;  // the state layout number stored as `ver`
     std::vector<FieldSpec> fields;
+    // A number that does not read as one goes back to its default instead of 0 (modules whose
+    // loading restores defaults).
+    bool numbersToDefault = false;
     const FieldSpec* field(const std::string& key) const;
     // Every field at its default, with `ver`.
     Json defaults() const;

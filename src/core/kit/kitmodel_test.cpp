@@ -50,6 +50,12 @@ TEST(KitState, LoadNormalisesEveryKind) {
         Json S = loadState(schema(), c.stored);
         EXPECT_EQ(S[c.key], c.expected) << c.what;
     }
+    // A module that restores defaults: an unreadable number takes its default; a blank field stays blank.
+    Schema d = schema();
+    d.numbersToDefault = true;
+    EXPECT_EQ(loadState(d, {{"b", "abc"}})["b"], 300);
+    EXPECT_EQ(loadState(d, {{"b", "350"}})["b"], 350);
+    EXPECT_EQ(loadState(d, {{"gap", "x"}})["gap"], nullptr);
 }
 
 // Guards the record's frame: ver always current, ui completed, unknown keys (common, "_") kept.
