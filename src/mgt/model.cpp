@@ -1,9 +1,14 @@
 #include "mgt/model.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <set>
 
+#include "base/jsonlimits.h"
 #include "mgt/idlist.h"
 #include "mgt/lexical.h"
 
@@ -445,6 +450,59 @@ Json ModelFile::toJson() const {
     return Json{{"db", db},         {"select", select}, {"units", {{"force", units.force}, {"length", units.length}}},
                 {"unitsKnown", unitsKnown}, {"mgtx", mgtx}, {"counts", c},
                 {"notes", notesJson(notes)}, {"stop", stop}};
+}
+
+SavedModel readModelPath(const std::string& utf8Path) {
+    SavedModel m;
+    const std::filesystem::path p(std::u8string(reinterpret_cast<const char8_t*>(utf8Path.data()), utf8Path.size()));
+    std::error_code ec;
+    // Only a regular file: opening a pipe would wait for a writer.
+    if (!std::filesystem::is_regular_file(p, ec)) {
+        m.error = "모델 파일을 찾을 수 없습니다: " + utf8Path;
+        return m;
+    }
+    const auto size = std::filesystem::file_size(p, ec);
+    if (ec || size > kMaxReadBytes) {
+        m.error = "모델 파일이 너무 큽니다: " + utf8Path;
+        return m;
+    }
+    std::ifstream f(p, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << f.rdbuf();
+    if (!f && !f.eof()) {
+        m.error = "모델 파일을 읽지 못했습니다: " + utf8Path;
+        return m;
+    }
+    const auto u8name = p.filename().u8string();
+    m.source.assign(reinterpret_cast<const char*>(u8name.data()), u8name.size());
+    std::string ext = p.extension().string();
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == ".json") {
+        Json j;
+        try {
+            j = parseOutsideJson(bytes.str());
+        } catch (const std::exception&) {
+            j = Json();
+        }
+        const Json* db = j.is_object() && j.contains("db") ? &j["db"] : &j;
+        if (!db->is_object() || !db->contains("NODE") || !(*db)["NODE"].is_object()) {
+            m.error = "모델 파일이 아닙니다: 절점(NODE)이 없습니다";
+            return m;
+        }
+        for (const auto& [k, v] : db->items())
+            if (v.is_object()) m.db[k] = v;
+        if (j.contains("select") && j["select"].is_object()) m.select = j["select"];
+        m.saved = std::move(j);
+        return m;
+    }
+    const ModelFile file = readModel(bytes.str());
+    if (!file.ok()) {
+        m.error = file.stop;
+        return m;
+    }
+    m.db = file.db;
+    m.select = file.select;
+    return m;
 }
 
 }  // namespace kesto::mgt

@@ -47,6 +47,20 @@ inline constexpr std::string_view kStopNoUnit = "단위계(*UNIT)를 읽지 못�
 
 ModelFile readModel(std::string_view bytes);
 
+// A model kept beside a state file: an exported MGT/MGTX file, or model records written out as JSON
+// ({"db": {keyword: {id: record}}, "select": …, and whatever a module keeps with them}, or the db
+// alone). The path is UTF-8. Not loaded, with `error` in Korean, when the file is missing, too large,
+// or holds no model.
+struct SavedModel {
+    Json db = Json::object();
+    Json select;
+    Json saved;          // the JSON file's whole top level (null for MGT): the module's own kept values
+    std::string source;  // the file's name
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+SavedModel readModelPath(const std::string& utf8Path);
+
 // Sizes of a section row of *SECTION (1-based fields as in the file): the shape and its sizes in the
 // file's length unit. Exposed for the readers of other modules.
 struct SectionRow {

@@ -4,10 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "base/jsonlimits.h"
 #include "core/gen/genmodel.h"
@@ -201,50 +198,16 @@ std::optional<ForceSet> forcesFrom(const Json& s, std::string* error) {
     return f;
 }
 
-namespace {
-std::filesystem::path pathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
-}
-}  // namespace
-
 ColumnModel readModelFile(const std::string& path, std::string* error) {
-    ColumnModel m;
-    const std::filesystem::path p = pathOf(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) {
-        if (error) *error = "모델 파일을 찾을 수 없습니다: " + path;
-        return m;
-    }
-    const auto size = std::filesystem::file_size(p, ec);
-    if (ec || size > mgt::kMaxReadBytes) {
-        if (error) *error = "모델 파일이 너무 큽니다: " + path;
-        return m;
-    }
-    std::ifstream f(p, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << f.rdbuf();
-    std::string ext = p.extension().string();
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    m.source = p.filename().string();
-    if (ext == ".json") {
-        const Json j = parseOutsideJson(bytes.str());
-        const Json& db = j.is_object() && j.contains("db") ? j["db"] : j;
-        if (!db.is_object() || !db.contains("NODE") || !db["NODE"].is_object()) {
-            if (error) *error = "모델 파일이 아닙니다: 절점(NODE)이 없습니다";
-            return {};
-        }
-        for (const auto& [k, v] : db.items())
-            if (v.is_object()) m.db[k] = v;
-        if (j.is_object() && j.contains("select") && j["select"].is_object()) m.select = j["select"];
-        return m;
-    }
-    const mgt::ModelFile file = mgt::readModel(bytes.str());
-    if (!file.ok()) {
-        if (error) *error = file.stop;
+    mgt::SavedModel saved = mgt::readModelPath(path);
+    if (!saved.ok()) {
+        if (error) *error = saved.error;
         return {};
     }
-    m.db = file.db;
-    m.select = file.select;
+    ColumnModel m;
+    m.db = std::move(saved.db);
+    if (saved.select.is_object()) m.select = std::move(saved.select);
+    m.source = saved.source;
     return m;
 }
 

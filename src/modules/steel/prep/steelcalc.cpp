@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <set>
-#include <sstream>
 
 #include "base/jsonlimits.h"
 #include "base/numfmt.h"
 #include "core/gen/genmodel.h"
+#include "mgt/model.h"
 
 namespace kesto::steel {
 
@@ -30,10 +28,6 @@ std::string statusWord(const std::string& s) {
     if (s == "ng") return "미달";
     if (s == "noforce") return "부재력 없음";
     return "오류";
-}
-
-std::filesystem::path pathOf(const std::string& utf8) {
-    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
 }
 
 }  // namespace
@@ -302,37 +296,17 @@ SteelOutcome calculateSteel(const Json& flat, const SteelModel& m, const Forces*
 SteelModel modelOfRecord(const Json& flat, std::string* error) {
     SteelModel m;
     if (!flat.is_object() || !flat.contains("_model") || !flat["_model"].is_string()) return m;
-    const std::string path = flat["_model"].get<std::string>();
-    const std::filesystem::path p = pathOf(path);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(p, ec)) {
-        if (error) *error = "모델 파일을 찾을 수 없습니다: " + path;
+    mgt::SavedModel saved = mgt::readModelPath(flat["_model"].get<std::string>());
+    if (!saved.ok()) {
+        if (error) *error = saved.error;
         return m;
     }
-    const auto size = std::filesystem::file_size(p, ec);
-    if (ec || size > 256u * 1024u * 1024u) {
-        if (error) *error = "모델 파일이 너무 큽니다: " + path;
-        return m;
-    }
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    Json j;
-    try {
-        j = parseOutsideJson(bytes.str());
-    } catch (const std::exception&) {
-        j = Json();
-    }
-    const Json& db = gen::member(j, "db");
-    if (!db.is_object() || !db.contains("NODE")) {
-        if (error) *error = "모델 파일이 아닙니다: 절점(NODE)이 없습니다";
-        return m;
-    }
-    m.db = db;
-    if (gen::member(j, "select").is_object()) m.select = j["select"];
-    if (gen::member(j, "forces").is_array())
-        for (const auto& a : j["forces"]) m.forceAnswers.push_back(a);
-    m.source = p.filename().string();
+    m.db = std::move(saved.db);
+    if (saved.select.is_object()) m.select = std::move(saved.select);
+    // A forces snapshot keeps the BeamForce answers beside the model records.
+    if (gen::member(saved.saved, "forces").is_array())
+        for (const auto& a : saved.saved["forces"]) m.forceAnswers.push_back(a);
+    m.source = saved.source;
     return m;
 }
 
