@@ -5,6 +5,7 @@
 #include "modules/frost/app/frostmodule.h"
 #include "modules/section/app/sectionmodule.h"
 #include "modules/slab/app/slabmodule.h"
+#include "modules/sync/app/syncmodule.h"
 
 namespace kesto {
 
@@ -26,6 +27,7 @@ void registerModules(Suite& suite) {
     suite.registerModule(placeholder("seismic"));  // 지진하중: announced, not yet built
     suite.registerModule(section::moduleRecord());  // 단면성능: KS steel section lookup tool
     suite.registerModule(slab::slabRecord());       // 슬래브: a storey's slab panels and their classes
+    suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
 }
 
 }  // namespace kesto

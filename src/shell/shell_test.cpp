@@ -88,7 +88,8 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
     const QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     EXPECT_EQ(lines, (QStringList{"wind\t풍하중\t1.1.0\tscreen\tready", "frost\t동결심도\t1.0.0\tscreen\tready",
                                   "snow\t설하중\t-\tplaceholder\tsoon", "seismic\t지진하중\t-\tplaceholder\tsoon",
-                                  "section\t단면성능\t0.1.0\ttool\tpreview", "slab\t슬래브\t1.0.0\tscreen\tready"}));
+                                  "section\t단면성능\t0.1.0\ttool\tpreview", "slab\t슬래브\t1.0.0\tscreen\tready",
+                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
