@@ -193,4 +193,20 @@ Decoded decode(std::string_view bytes) {
     return utf.replaced < cp.replaced ? std::move(utf) : std::move(cp);
 }
 
+std::optional<std::string> encodeCp949(std::string_view utf8) {
+    if (!validUtf8(utf8)) return std::nullopt;
+    iconv_t cd = iconv_open("CP949", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::string out(utf8.size() + 8, '\0');  // CP949 never takes more bytes than UTF-8
+    char* src = const_cast<char*>(utf8.data());
+    size_t srcLeft = utf8.size();
+    char* dst = out.data();
+    size_t dstLeft = out.size();
+    const size_t rc = iconv(cd, &src, &srcLeft, &dst, &dstLeft);
+    iconv_close(cd);
+    if (rc == static_cast<size_t>(-1) || srcLeft != 0) return std::nullopt;
+    out.resize(out.size() - dstLeft);
+    return out;
+}
+
 }  // namespace kesto::mgt

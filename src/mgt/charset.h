@@ -3,6 +3,7 @@
 // legacy code page (CP949); a file saved by another editor may be UTF-8. Numbers and keywords are
 // ASCII in every case, so even the last resort keeps every value and garbles only names.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,6 +34,11 @@ struct Decoded {
 Decoded decode(std::string_view bytes);
 
 bool validUtf8(std::string_view bytes);
+
+// UTF-8 text in the legacy code page, for a file the analysis program reads back (its own files
+// are CP949). Nothing when a character has no CP949 form, the text is not UTF-8 or the system has
+// no converter; the caller then leaves that text out and says so.
+std::optional<std::string> encodeCp949(std::string_view utf8);
 std::string latin1ToUtf8(std::string_view bytes);
 
 }  // namespace kesto::mgt

@@ -13,6 +13,7 @@
 #include "modules/steel/app/steelmodule.h"
 #include "modules/foot/app/footmodule.h"
 #include "modules/punch/app/punchmodule.h"
+#include "modules/sync/app/syncmodule.h"
 
 namespace kesto {
 
@@ -42,6 +43,7 @@ void registerModules(Suite& suite) {
     suite.registerModule(steel::steelRecord());     // 철골 설계: steel members checked and lightened
     suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
     suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
+    suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
 }
 
 }  // namespace kesto

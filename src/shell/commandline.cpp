@@ -7,6 +7,7 @@
 #include "core/suite.h"
 #include "modules/enginecommands.h"
 #include "modules/frost/app/frosttablestore.h"
+#include "modules/slab/app/dpbtemplatestore.h"
 #include "shell/batch.h"
 #include "shell/desktop.h"
 
@@ -113,7 +114,7 @@ Invocation parseArguments(const std::vector<std::string>& args) {
 
 std::vector<EngineCommand> moduleCommands() {
     // One line per module command.
-    return {frost::tableCommand()};
+    return {frost::tableCommand(), slab::dpbTemplateCommand()};
 }
 
 int runModuleCommand(const Invocation& inv, const char* argv0) {

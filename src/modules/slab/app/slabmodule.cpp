@@ -28,7 +28,12 @@
 #include "core/gen/genconn.h"
 #include "core/kit/screenkit.h"
 #include "core/moduleroot.h"
+#include "core/files.h"
+#include "designplus/container.h"
+#include "mgt/writer.h"
+#include "modules/slab/app/dpbtemplatestore.h"
 #include "modules/slab/app/slabgen.h"
+#include "modules/slab/dpb/dpbpanels.h"
 #include "modules/slab/app/slabplanwidget.h"
 #include "modules/slab/figures/slabfigures.h"
 #include "modules/slab/prep/slabmodelfile.h"
@@ -61,7 +66,7 @@ Json designOverrides(const Json& ov) {
 
 QString fmtQ(double v, int d) { return q(fmt(v, d)); }
 
-class SlabModule : public kit::KitModule, public SlabScreen, public TableSource {
+class SlabModule : public kit::KitModule, public SlabScreen, public TableSource, public ExportSource {
 public:
     SlabModule(ModuleRoot& root, const ModuleRecord& rec)
         : KitModule(root, rec, slabSchema(), QString::fromLatin1(kSettingsKey)) {
@@ -263,6 +268,74 @@ public:
     }
 
     QString lastToast() const override { return m_lastToast; }
+
+    // ---------------------------------------------------------------- Design+ export
+
+    std::vector<ExportItem> exports() override {
+        std::vector<ExportItem> items;
+        const bool have = loadDpbTemplate().has_value();
+        if (!have) {
+            // Visible without a template, saying what to do.
+            items.push_back({QStringLiteral("Design+ 템플릿이 없습니다 · 불러오기"), QStringLiteral(".mdpb"), [this] { chooseDpbTemplate(); }});
+            return items;
+        }
+        if (m_run) items.push_back({QStringLiteral("Design+"), QStringLiteral(".mdpb"), [this] { exportDpb(); }});
+        items.push_back({QStringLiteral("Design+ 템플릿 불러오기"), QStringLiteral(".mdpb"), [this] { chooseDpbTemplate(); }});
+        return items;
+    }
+
+    // The stored template is checked again at every start; a damaged one is named at once.
+    void checkStoredTemplate() {
+        QString problem;
+        if (!loadDpbTemplate(&problem) && !problem.isEmpty()) toast(problem, true);
+    }
+
+    void chooseDpbTemplate() {
+        const QString f = QFileDialog::getOpenFileName(root().window(), QStringLiteral("Design+ 템플릿 불러오기"), QString(),
+                                                       QStringLiteral("Design+ (*.mdpb *.gz);;모든 파일 (*)"));
+        if (!f.isEmpty()) importDpbTemplateFile(f);
+    }
+
+    bool importDpbTemplateFile(const QString& path) override {
+        const DpbImport r = importDpbTemplate(path);
+        toast(r.message, !r.ok);
+        return r.ok;
+    }
+
+    QString exportDpb() override {
+        QString problem;
+        const auto tpl = loadDpbTemplate(&problem);
+        if (!tpl) {
+            toast(problem.isEmpty() ? QStringLiteral("Design+ 템플릿이 없습니다 · 불러오기") : problem, true);
+            return {};
+        }
+        if (!m_model.loaded() || !m_run) {
+            toast(QStringLiteral("해석 (F5)을 먼저 실행하십시오"), true);
+            return {};
+        }
+        try {
+            const Json S = getState();
+            const std::vector<DpbPanel> panels = dpbPanels(S, m_model, m_cache);
+            if (panels.empty()) {
+                toast(QStringLiteral("설계된 판이 없습니다"), true);
+                return {};
+            }
+            const DpbBuild b = SlabDpb::build(panels, tpl->payload);
+            const std::string bytes = tpl->gzip ? designplus::gzip(b.bytes) : b.bytes;
+            const QString name = q(mgt::deliveryFileName(u(projName()), "slab", ".mdpb"));
+            const SavedFile saved = saveBlob(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), name);
+            if (!saved.ok) {
+                toast(QStringLiteral(".mdpb 생성 실패 · ") + saved.error, true);
+                return {};
+            }
+            const DpbNotice n = dpbNotice(b, panels, setOptionsOf(S).scope);
+            toast(q(n.text) + QStringLiteral(" · ") + QFileInfo(saved.path).fileName(), n.warning);
+            return saved.path;
+        } catch (const std::exception& e) {
+            toast(QStringLiteral(".mdpb 생성 실패 · ") + q(e.what()), true);
+            return {};
+        }
+    }
 
     bool planKey(int key, Qt::KeyboardModifiers mods, const QString& text) override {
         if (!m_run) return false;
@@ -1282,6 +1355,7 @@ ModuleRecord slabRecord() {
         kit::addReport(slabReport());
         auto m = std::make_unique<SlabModule>(root, slabRecord());
         m->start();
+        m->checkStoredTemplate();
         return m;
     };
     return r;

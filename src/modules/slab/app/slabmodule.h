@@ -40,6 +40,10 @@ public:
     virtual QWidget* openDetail(int panel) = 0;
     virtual StoreyTable storeyTable() = 0;
     virtual QString lastToast() const = 0;
+    // "Design+ 템플릿 불러오기" with the chosen file; false (and nothing changed) when refused.
+    virtual bool importDpbTemplateFile(const QString& path) = 0;
+    // The Design+ export into the download folder; the saved path, or empty with a toast saying why.
+    virtual QString exportDpb() = 0;
 };
 
 }  // namespace kesto::slab
