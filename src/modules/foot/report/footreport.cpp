@@ -251,7 +251,17 @@ std::vector<kit::AppendixBlock> footAppendix(const Json& flat, const kit::Calcul
     }
     kit::AppendixBlock s{{true, "3. 전단", "", ""}};
     const double sq = std::sqrt(in.fck);
-    s.push_back({false, "φVc (일방향)", "φv·λ·(√fck/6)·B·d, √fck = " + fmt(sq, 3), "-"});
+    bool oneWay = false;
+    for (const auto& c : r["checks"]) {
+        const std::string id = c.value("id", std::string());
+        if (id != "V1X" && id != "V1Y") continue;
+        oneWay = true;
+        s.push_back({false, (id == "V1X" ? "X" : "Y") + std::string(" 일방향"),
+                     "φv·λ·(√fck/6)·B·d, √fck = " + fmt(sq, 3) + " · " + c.value("sub", std::string()),
+                     "φVc " + F(c["cap"], 1) + (c.value("ok", false) ? " kN ≥ Vu " : " kN < Vu ") + F(c["demand"], 1)});
+    }
+    // Both critical sections outside the footing: no one-way check (the notes say so).
+    if (!oneWay) s.push_back({false, "일방향", "위험단면이 기초 밖", "검토 생략"});
     for (const auto& x : r["puns"])
         s.push_back({false, "C" + F(x["col"], 0) + " 이방향", "bo " + F(x["bo"], 0) + " · d " + F(x["d"], 1) + " · vc " + F(x["vc"], 3),
                      "φVc " + F(x["phiVc"], 1) + " kN ≥ Vu " + F(x["Vu"], 1)});
