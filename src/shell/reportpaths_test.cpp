@@ -80,6 +80,8 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"slab", "examples/slab-building.json", false, 3},
         {"punch", "examples/punch-slab.json", false, 2},
         {"punch", "examples/punch-footing.json", false, 2},
+        {"foot", "examples/foot-isolated.json", false, 2},
+        {"foot", "examples/foot-pilecap.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
