@@ -78,6 +78,10 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"wind", "examples/wind-open-frame.json", false, 3},
         {"frost", "examples/frost-seoul.json", false, 2},
         {"slab", "examples/slab-building.json", false, 3},
+        {"punch", "examples/punch-slab.json", false, 2},
+        {"punch", "examples/punch-footing.json", false, 2},
+        {"foot", "examples/foot-isolated.json", false, 2},
+        {"foot", "examples/foot-pilecap.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -218,7 +218,7 @@ protected:
 
     kit::EngineAnswer compute(const Json& flat) override {
         m_calc = kit::calculate(footCalculation().run, flat, {});
-        m_flat = flat;
+        keepCalculation(m_calc);
         return kit::answerOf(m_calc);
     }
 
@@ -284,8 +284,6 @@ protected:
         collapsible("spacing", QStringLiteral("철근 지름별 간격"), false, [this, rows](QVBoxLayout* l) { outTable(rows, l); });
     }
 
-    std::vector<kit::AppendixBlock> appendix() const override { return footAppendix(m_flat, m_calc); }
-
     std::vector<NamedSvg> drawings() const override {
         const Json S0 = kit::withoutUi(S());
         std::vector<NamedSvg> out{{q(planSvg(S0, res())), QStringLiteral("평면")}, {q(sectionSvg(S0, res())), QStringLiteral("단면")}};
@@ -296,13 +294,8 @@ protected:
         return out;
     }
 
-    kit::ReportTitle reportTitle() const override { return footReportTitle(m_flat, m_calc); }
-    std::vector<kit::KeyFigure> keyFigures() const override { return footKeyFigures(m_calc); }
-    std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit& kit) override { return footReportPages(kit, m_flat, m_calc); }
-
 private:
     kit::Calculation m_calc;
-    Json m_flat;
     QString m_lastToast;
 };
 
@@ -311,6 +304,7 @@ private:
 ModuleRecord footRecord() {
     ModuleRecord r = ModuleRecord::fromIdentity("foot");
     r.mount = [](ModuleRoot& root) -> std::unique_ptr<ModuleApi> {
+        kit::addReport(footReport());
         auto m = std::make_unique<FootModule>(root, footRecord());
         m->start();
         m->settle();

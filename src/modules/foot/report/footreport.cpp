@@ -280,4 +280,16 @@ std::vector<kit::AppendixBlock> footAppendix(const Json& flat, const kit::Calcul
     return out;
 }
 
+kit::ReportEntry footReport() {
+    return {"foot", [](ReportKit& kit, const Json& flat, const kit::Calculation& c) {
+                kit::ReportParts parts;
+                parts.title = footReportTitle(flat, c);
+                parts.keyFigures = footKeyFigures(c);
+                parts.notes = kit::noteLines(c.notes);
+                parts.pages = footReportPages(kit, flat, c);
+                parts.appendix = footAppendix(flat, c);
+                return parts;
+            }};
+}
+
 }  // namespace kesto::foot

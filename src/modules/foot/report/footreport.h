@@ -1,12 +1,15 @@
 #pragma once
-// The footing report, built from the flat record and the calculation alone: title, key figures,
-// pages, appendix steps. The screen's report hooks call these.
+// The footing report, built from the flat record and the calculation alone
+// (core/kit/modulereport.h): the screen and `kesto report` both go through footReport().
 #include <vector>
 
 #include "core/kit/calculation.h"
+#include "core/kit/modulereport.h"
 #include "core/kit/screenkit.h"
 
 namespace kesto::foot {
+
+kit::ReportEntry footReport();
 
 kit::ReportTitle footReportTitle(const Json& flat, const kit::Calculation& c);
 std::vector<kit::KeyFigure> footKeyFigures(const kit::Calculation& c);

@@ -127,7 +127,7 @@ protected:
 
     kit::EngineAnswer compute(const Json& flat) override {
         m_calc = kit::calculate(punchCalculation().run, flat, {});
-        m_flat = flat;
+        keepCalculation(m_calc);
         return kit::answerOf(m_calc);
     }
 
@@ -174,20 +174,13 @@ protected:
         outFigure(q(sectionSvg(S0, r)), figs);
     }
 
-    std::vector<kit::AppendixBlock> appendix() const override { return punchAppendix(m_calc); }
-
     std::vector<NamedSvg> drawings() const override {
         const Json S0 = kit::withoutUi(S());
         return {{q(planSvg(S0, res())), QStringLiteral("위험단면 평면")}, {q(sectionSvg(S0, res())), QStringLiteral("단면 · 전단보강")}};
     }
 
-    kit::ReportTitle reportTitle() const override { return punchReportTitle(m_flat, m_calc); }
-    std::vector<kit::KeyFigure> keyFigures() const override { return punchKeyFigures(m_calc); }
-    std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit& kit) override { return punchReportPages(kit, m_flat, m_calc); }
-
 private:
     kit::Calculation m_calc;
-    Json m_flat;
     QString m_band;
 };
 
@@ -196,6 +189,7 @@ private:
 ModuleRecord punchRecord() {
     ModuleRecord r = ModuleRecord::fromIdentity("punch");
     r.mount = [](ModuleRoot& root) -> std::unique_ptr<ModuleApi> {
+        kit::addReport(punchReport());
         auto m = std::make_unique<PunchModule>(root, punchRecord());
         m->start();
         m->settle();

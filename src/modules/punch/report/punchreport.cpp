@@ -216,4 +216,16 @@ std::vector<kit::AppendixBlock> punchAppendix(const kit::Calculation& c) {
     return out;
 }
 
+kit::ReportEntry punchReport() {
+    return {"punch", [](ReportKit& kit, const Json& flat, const kit::Calculation& c) {
+                kit::ReportParts parts;
+                parts.title = punchReportTitle(flat, c);
+                parts.keyFigures = punchKeyFigures(c);
+                parts.notes = kit::noteLines(c.notes);
+                parts.pages = punchReportPages(kit, flat, c);
+                parts.appendix = punchAppendix(c);
+                return parts;
+            }};
+}
+
 }  // namespace kesto::punch

@@ -1,12 +1,16 @@
 #pragma once
-// The punching-shear report, built from the flat record and the calculation alone, and the tables
-// the screen shows.
+// The punching-shear report, built from the flat record and the calculation alone
+// (core/kit/modulereport.h): the screen and `kesto report` both go through punchReport(). Also the
+// tables the screen shows.
 #include <vector>
 
 #include "core/kit/calculation.h"
+#include "core/kit/modulereport.h"
 #include "core/kit/screenkit.h"
 
 namespace kesto::punch {
+
+kit::ReportEntry punchReport();
 
 kit::ReportTitle punchReportTitle(const Json& flat, const kit::Calculation& c);
 std::vector<kit::KeyFigure> punchKeyFigures(const kit::Calculation& c);
