@@ -257,10 +257,11 @@ Strengths strengths(const Section& s, double Fy, const CheckOptions& o) {
     return st;
 }
 
-CaseCheck checkCase(const ForceCase& c, const Strengths& st) {
-    CaseCheck r;
-    r.name = c.name;
-    r.end = c.end;
+namespace {
+
+// The numbers of one case: every ratio and the governing item, no text. The search runs this for
+// every case of every candidate, so it must not allocate.
+void caseNumbers(const ForceCase& c, const Strengths& st, CaseCheck& r) {
     r.compression = c.P > 0;
     r.Pc = r.compression ? st.ax.phiPn : st.tn.phiPn;
     r.Pr = std::abs(c.P);
@@ -268,36 +269,51 @@ CaseCheck checkCase(const ForceCase& c, const Strengths& st) {
     r.mx = safeRatio(std::abs(c.Mx), st.fx.phiMn);
     r.my = safeRatio(std::abs(c.My), st.fy.phiMn);
     CaseItem& pm = r.items[0];
-    pm.id = "PM";
-    pm.name = r.compression ? "휨-압축 상호작용" : "휨-인장 상호작용";
-    if (r.PrPc >= 0.2) {
+    if (r.PrPc >= 0.2)
         pm.ratio = r.PrPc + 8.0 / 9.0 * (r.mx + r.my);
-        pm.note = "H1-1a";
-    } else {
+    else
         pm.ratio = (r.Pc > 0 ? r.Pr / (2 * r.Pc) : 0.0) + (r.mx + r.my);
-        pm.note = "H1-1b";
-    }
-    pm.note += ", Pr/Pc = " + fixed3(r.PrPc);
     pm.demand = pm.ratio;
     pm.capacity = 1.0;
     CaseItem& vx = r.items[1];
-    vx.id = "VX";
-    vx.name = "강축 전단";
     vx.demand = std::abs(c.Vx);
     vx.capacity = st.sv.x.phiVn;
     vx.ratio = safeRatio(vx.demand, vx.capacity);
-    vx.note = "Cv = " + fixed3(st.sv.x.Cv);
     CaseItem& vy = r.items[2];
-    vy.id = "VY";
-    vy.name = "약축 전단";
     vy.demand = std::abs(c.Vy);
     vy.capacity = st.sv.y.phiVn;
     vy.ratio = safeRatio(vy.demand, vy.capacity);
-    vy.note = "Cv = " + fixed3(st.sv.y.Cv);
     r.gov = 0;
     for (int i = 1; i < 3; ++i)
         if (r.items[i].ratio > r.items[r.gov].ratio) r.gov = i;
     r.ratio = r.items[r.gov].ratio;
+}
+
+// Names and notes of a case whose numbers are set.
+void caseTexts(const ForceCase& c, const Strengths& st, CaseCheck& r) {
+    r.name = c.name;
+    r.end = c.end;
+    CaseItem& pm = r.items[0];
+    pm.id = "PM";
+    pm.name = r.compression ? "휨-압축 상호작용" : "휨-인장 상호작용";
+    pm.note = r.PrPc >= 0.2 ? "H1-1a" : "H1-1b";
+    pm.note += ", Pr/Pc = " + fixed3(r.PrPc);
+    CaseItem& vx = r.items[1];
+    vx.id = "VX";
+    vx.name = "강축 전단";
+    vx.note = "Cv = " + fixed3(st.sv.x.Cv);
+    CaseItem& vy = r.items[2];
+    vy.id = "VY";
+    vy.name = "약축 전단";
+    vy.note = "Cv = " + fixed3(st.sv.y.Cv);
+}
+
+}  // namespace
+
+CaseCheck checkCase(const ForceCase& c, const Strengths& st) {
+    CaseCheck r;
+    caseNumbers(c, st, r);
+    caseTexts(c, st, r);
     return r;
 }
 
@@ -308,14 +324,23 @@ Check check(const Section& s, double Fy, const std::vector<ForceCase>& cases, co
     c.slenderOk = c.st.ax.KLr <= c.klrLimit + TOL;
     c.webSlender = c.st.cls.web.cls == "세장";
     if (keepCases) c.cases.reserve(cases.size());
+    // Only the worst case's index is kept while scanning; its full record is made once at the end.
+    CaseCheck num;
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        CaseCheck cc = checkCase(cases[i], c.st);
-        if (c.worstIndex < 0 || cc.ratio > c.ratio) {
-            c.worstIndex = static_cast<int>(i);
-            c.ratio = cc.ratio;
-            c.worst = cc;
+        if (keepCases) {
+            c.cases.push_back(checkCase(cases[i], c.st));
+        } else {
+            caseNumbers(cases[i], c.st, num);
         }
-        if (keepCases) c.cases.push_back(std::move(cc));
+        const double ratio = keepCases ? c.cases.back().ratio : num.ratio;
+        if (c.worstIndex < 0 || ratio > c.ratio) {
+            c.worstIndex = static_cast<int>(i);
+            c.ratio = ratio;
+        }
+    }
+    if (c.worstIndex >= 0) {
+        const auto w = static_cast<std::size_t>(c.worstIndex);
+        c.worst = keepCases ? c.cases[w] : checkCase(cases[w], c.st);
     }
     c.ok = c.slenderOk && c.ratio <= 1 + TOL && !c.webSlender;
     return c;
@@ -414,7 +439,7 @@ Pick pick(const Dims& sec0, const std::string& grade, const std::vector<Candidat
         ++p.scan.tried;
         Check first = check(s, *Fy, preCases, o, false);
         if (!first.ok || first.ratio > target + TOL) continue;
-        Check full = check(s, *Fy, cases, o, true);
+        Check full = check(s, *Fy, cases, o, cons.keepCases);
         if (full.ok && full.ratio <= target + TOL) {
             p.found = true;
             p.row = *r;
@@ -533,6 +558,7 @@ Decision member(const Member& m, const std::vector<CandidateRow>& rows, const Me
         k.target = target;
         k.nPre = c.nPre;
         k.retry = c.retry;
+        k.keepCases = c.keepCases;
         const double keepI = c.keepI ? *c.keepI : (m.kind == "beam" ? DEF.keepBeam : DEF.keepCol);
         if (keepI > 0) {
             k.keepIx = s0.Ix * keepI;

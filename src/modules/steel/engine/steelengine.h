@@ -170,6 +170,7 @@ struct Constraints {
     std::optional<double> dMax, dMin, wMax;  // mm, mm, kg/m
     int nPre = DEF.nPre;
     int retry = DEF.retry;  // read and checked for older inputs; failed rechecks no longer end the search
+    bool keepCases = true;  // the passing candidate's check keeps every case, as the current one does
 };
 
 struct Scan {
@@ -211,8 +212,8 @@ struct MemberConstraints {
     std::string depth = "free";   // keep, down, free
     int nPre = DEF.nPre;
     int retry = DEF.retry;
-    // The current section's check keeps every case (one member on its own); a batch of thousands of
-    // members with hundreds of cases each keeps only the worst.
+    // The current and the picked section's checks keep every case (one member on its own); a batch of
+    // thousands of members with hundreds of cases each keeps only the worst.
     bool keepCases = true;
 };
 
