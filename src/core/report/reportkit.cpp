@@ -1,5 +1,6 @@
 #include "core/report/reportkit.h"
 
+#include <algorithm>
 #include <QBuffer>
 #include <QDateTime>
 #include <QPageLayout>
@@ -71,6 +72,21 @@ ReportKit::Block ReportKit::table(const std::vector<QStringList>& rows) {
         b.cells.push_back(std::move(cells));
     }
     return b;
+}
+
+std::vector<ReportKit::Block> ReportKit::tables(const std::vector<QStringList>& rows, int perBlock) {
+    std::vector<Block> out;
+    if (rows.size() <= 1 || perBlock < 1) {
+        out.push_back(table(rows));
+        return out;
+    }
+    for (std::size_t i = 1; i < rows.size(); i += static_cast<std::size_t>(perBlock)) {
+        std::vector<QStringList> part{rows.front()};
+        const std::size_t end = std::min(rows.size(), i + static_cast<std::size_t>(perBlock));
+        part.insert(part.end(), rows.begin() + static_cast<std::ptrdiff_t>(i), rows.begin() + static_cast<std::ptrdiff_t>(end));
+        out.push_back(table(part));
+    }
+    return out;
 }
 
 ReportKit::Block ReportKit::figure(const QString& svg, const QString& caption) {

@@ -59,6 +59,10 @@ public:
     Block H3(const QString& title, const QString& ref = {});
     Block kv(const std::vector<ReportKvRow>& rows);
     Block table(const std::vector<QStringList>& rows);  // the first row is the header
+    // A table that may run longer than a page, cut into tables of at most `perBlock` body rows, each
+    // with the header again: the paginator moves whole blocks to continuation pages but never cuts a
+    // table, so a long one would run past the footer.
+    std::vector<Block> tables(const std::vector<QStringList>& rows, int perBlock = 25);
     Block figure(const QString& svg, const QString& caption = {});
     Block note(const QString& text);
     Block html(const QString& rich);

@@ -231,6 +231,30 @@ TEST_F(Report, LongAppendixSplitsOnMeasuredHeights) {
     EXPECT_EQ(kit.footerRight(0), QStringLiteral("1 / %1").arg(kit.pageCount()));
 }
 
+// A table of a hundred two-line rows is cut into header-repeating tables that the paginator spreads
+// over pages: every row printed once, no page running past the body limit.
+TEST_F(Report, LongTableRunsOverPagesWithItsHeader) {
+    ReportKit kit(ReportMode::Full, windInfo());
+    std::vector<QStringList> rows{{QStringLiteral("요소"), QStringLiteral("단면")}};
+    for (int i = 1; i <= 100; ++i) rows.push_back({QString::number(i), QStringLiteral("C1\nH-350x350x12x19")});
+    std::vector<ReportKit::Block> page{kit.H2(QStringLiteral("1. 부재"))};
+    for (auto& b : kit.tables(rows)) page.push_back(std::move(b));
+    kit.page({kit.H2(QStringLiteral("표지"))});
+    kit.page(std::move(page));
+    kit.finalize();
+    ASSERT_GE(kit.pageCount(), 4);
+    int printed = 0;
+    for (const report::Page& p : kit.model().pages) {
+        EXPECT_LE(report::layoutPage(p).end, report::mm(report::kBodyLimitMm));
+        for (const auto& b : p.blocks)
+            if (b.kind == report::Kind::Table) {
+                EXPECT_EQ(b.cells.front().front(), "요소");
+                printed += static_cast<int>(b.cells.size()) - 1;
+            }
+    }
+    EXPECT_EQ(printed, 100);
+}
+
 // Every text and figure is laid out once, when the report is measured: finalizing again, the PDF, the
 // PNG pages and the preview all paint from those layouts, so what is painted is what was paginated.
 TEST_F(Report, MeasuredLayoutIsReusedForPreviewAndPdf) {

@@ -181,9 +181,10 @@ std::vector<std::vector<ReportKit::Block>> steelReportPages(ReportKit& kit, cons
     const auto sw = swapTable(r, true);
     std::vector<ReportKit::Block> swp{kit.H2(sectionTitle(QStringLiteral("3. 단면 교체"), QStringLiteral("Section Changes")))};
     if (r.is_object() && r["swaps"].empty()) swp.push_back(kit.note(QStringLiteral("바뀐 단면이 없습니다")));
-    else swp.push_back(kit.table(grid(sw)));
+    else
+        for (auto& b : kit.tables(grid(sw))) swp.push_back(std::move(b));
     swp.push_back(kit.H2(sectionTitle(QStringLiteral("4. 부재별 검토 결과"), QStringLiteral("Design Results"))));
-    swp.push_back(kit.table(grid(memberTable(r, true))));
+    for (auto& b : kit.tables(grid(memberTable(r, true)))) swp.push_back(std::move(b));
     pages.push_back(swp);
     return pages;
 }
