@@ -168,12 +168,14 @@ std::vector<std::vector<ReportKit::Block>> columnReportPages(ReportKit& kit, con
         p2.push_back(kit.figure(q(planSvg(planColumns(r, st), st, 680, 400)), q(st)));
     pages.push_back(std::move(p2));
 
-    pages.push_back({kit.H2(sec(QStringLiteral("3. 기둥 일람"), QStringLiteral("Column Schedule"))), kit.table(scheduleRows(r))});
-    std::vector<ReportKit::Block> p4{kit.H2(sec(QStringLiteral("4. 기둥별 검토 결과"), QStringLiteral("Design Results"))),
-                                     kit.table(resultRows(r, true))};
+    std::vector<ReportKit::Block> p3{kit.H2(sec(QStringLiteral("3. 기둥 일람"), QStringLiteral("Column Schedule")))};
+    for (auto& b : kit.tables(scheduleRows(r))) p3.push_back(std::move(b));
+    pages.push_back(std::move(p3));
+    std::vector<ReportKit::Block> p4{kit.H2(sec(QStringLiteral("4. 기둥별 검토 결과"), QStringLiteral("Design Results")))};
+    for (auto& b : kit.tables(resultRows(r, true))) p4.push_back(std::move(b));
     if (r.contains("std") && r["std"].size() >= 2) {
         p4.push_back(kit.H3(QStringLiteral("타입 수")));
-        p4.push_back(kit.table(typeRows(r)));
+        for (auto& b : kit.tables(typeRows(r))) p4.push_back(std::move(b));
     }
     pages.push_back(std::move(p4));
     return pages;

@@ -166,7 +166,7 @@ std::vector<std::vector<ReportKit::Block>> footReportPages(ReportKit& kit, const
     std::vector<ReportKit::Block> p2;
     if (in.piles) {
         p2.push_back(kit.H2(sec(QStringLiteral("3. 말뚝 반력"), QStringLiteral("Pile Reactions"))));
-        p2.push_back(kit.table(pileRows(r)));
+        for (auto& b : kit.tables(pileRows(r))) p2.push_back(std::move(b));
     }
     p2.push_back(kit.H2(sec(in.piles ? QStringLiteral("4. 말뚝 지지력 · 전도") : QStringLiteral("3. 지내력 · 전도"), QStringLiteral("Bearing and Overturning"))));
     std::vector<QStringList> brg{checkRows(Json::object()).front()};

@@ -253,7 +253,7 @@ std::vector<std::vector<ReportKit::Block>> slabReportPages(ReportKit& kit, const
         }
         return out;
     };
-    p3.push_back(kit.table(rowsOf(setTable(in))));
+    for (auto& b : kit.tables(rowsOf(setTable(in)))) p3.push_back(std::move(b));
     if (kit.mode() == ReportMode::Full)
         for (int i : r.used)
             p3.push_back(kit.figure(q(planSvg(r, PlanView::rebar, kFigW, kFigH * 0.8, i)),
@@ -262,10 +262,10 @@ std::vector<std::vector<ReportKit::Block>> slabReportPages(ReportKit& kit, const
 
     std::vector<ReportKit::Block> p4;
     p4.push_back(kit.H2(sec(QStringLiteral("4. 판별 설계 결과"), QStringLiteral("Design Results"))));
-    p4.push_back(kit.table(rowsOf(panelTable(in))));
+    for (auto& b : kit.tables(rowsOf(panelTable(in)))) p4.push_back(std::move(b));
     if (in.storeys && in.storeys->rows.size() > 1 && kit.mode() == ReportMode::Full) {
         p4.push_back(kit.H3(QStringLiteral("층별 현황")));
-        p4.push_back(kit.table(rowsOf(storeyStatusTable(*in.storeys))));
+        for (auto& b : kit.tables(rowsOf(storeyStatusTable(*in.storeys)))) p4.push_back(std::move(b));
     }
     pages.push_back(std::move(p4));
     return pages;
