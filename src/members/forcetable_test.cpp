@@ -128,7 +128,7 @@ TEST(ForceTable, BeamStationsAndMergingChunks) {
     const Json head = Json::array({"Elem", "Load", "Part", "Shear-z", "Moment-y"});
     const Json body = Json{{"ANY", {{"HEAD", head},
                                     {"DATA", Json::array({{3, "D", "PartI", 10, -20},
-                                                          {3, "D", "Part 1/4", 5, 1},
+                                                          {3, "D", "Part1 / 4", 5, 1},
                                                           {3, "D", "Part1/2", 0, 15},
                                                           {3, "D", "Part3/4", -5, 1},
                                                           {3, "D", "PartJ", -10, -22},
