@@ -13,34 +13,18 @@
 #include "base/json.h"
 #include "modules/frost/engine/frosttestdata.h"
 #include "shell/commandline.h"
+#include "core/testsupport/runprogram.h"
 #include "core/testsupport/testpaths.h"
 
 namespace kesto::shell {
 namespace {
 
-struct Proc {
-    int code = -1;
-    std::string out, err;
-};
+using Proc = kesto::testpaths::ProgramRun;
 
+// The batch commands must not need a platform plugin: none is named unless a test asks for one.
 Proc run(const std::string& binary, const QStringList& args, const QString& home, int timeoutMs = 60000,
          const QString& platform = {}) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove("QT_QPA_PLATFORM");  // the batch command must not need it
-    if (!platform.isEmpty()) env.insert("QT_QPA_PLATFORM", platform);
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");  // an office table imported here stays here
-    env.insert("KESTO_DOWNLOAD_DIR", home + "/downloads");
-    p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(binary), args);
-    if (!p.waitForFinished(timeoutMs)) {
-        p.kill();
-        p.waitForFinished();
-        return {-1, {}, "timed out"};
-    }
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
+    return kesto::testpaths::runProgram(binary, args, home, timeoutMs, platform);
 }
 
 QString write(const QTemporaryDir& dir, const QString& name, const std::string& text) {

@@ -237,4 +237,11 @@ GenConn& GENCONN() {
     return *conn;
 }
 
+QString readingBlocked(GenConn& conn, const ModelReading& r) {
+    if (!r.offline && !r.keyRefused()) return {};
+    const Kind k = r.offline ? Kind::Offline : Kind::Auth;
+    conn.fail(k);
+    return conn.routeLine(k).head;
+}
+
 }  // namespace kesto::gen

@@ -93,4 +93,9 @@ private:
 // The shared connection, created and loaded on first use.
 GenConn& GENCONN();
 
+// What stops a model reading before its contents are looked at: the program is not there, or the
+// key was refused. Marks the connection so and gives its one-line message; empty when the reading
+// came through.
+QString readingBlocked(GenConn& conn, const ModelReading& r);
+
 }  // namespace kesto::gen

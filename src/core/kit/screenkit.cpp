@@ -806,10 +806,7 @@ QWidget* KitModule::labelled(const std::string& key, const QString& label, const
         if (unitl) bottom->addWidget(unitl);
         v->addLayout(bottom);
     }
-    if (m_target)
-        m_target->addWidget(row);
-    else
-        static_cast<QVBoxLayout*>(m_panelBody->layout())->addWidget(row);
+    addToPanel(row);
     m_rows[key] = row;
     m_inputs[key] = field;
     return row;
@@ -947,6 +944,36 @@ QWidget* KitModule::segmentedRow(const std::string& key, const QString& label, b
             update();
     });
     return labelled(key, label, {}, box, {}, false);
+}
+
+void KitModule::addToPanel(QWidget* row) {
+    if (m_target)
+        m_target->addWidget(row);
+    else
+        static_cast<QVBoxLayout*>(m_panelBody->layout())->addWidget(row);
+}
+
+QLabel* KitModule::noteRow(const QString& objectName, const QString& text) {
+    auto* l = new QLabel(text);
+    l->setObjectName(objectName);
+    l->setWordWrap(true);
+    setTone(l, Tone::Note);
+    addToPanel(l);
+    return l;
+}
+
+QWidget* KitModule::buttonRow(const std::vector<PanelButton>& buttons) {
+    auto* row = new QWidget;
+    auto* h = new QHBoxLayout(row);
+    h->setContentsMargins(0, 0, 0, 0);
+    for (const PanelButton& b : buttons) {
+        auto* btn = new QPushButton(b.label, row);
+        btn->setObjectName(b.objectName);
+        QObject::connect(btn, &QPushButton::clicked, btn, b.onClick);
+        h->addWidget(btn);
+    }
+    addToPanel(row);
+    return row;
 }
 
 QWidget* KitModule::checkRow(const std::string& key, const QString& label) {

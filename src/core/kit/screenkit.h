@@ -194,6 +194,16 @@ protected:
     QWidget* checkRow(const std::string& key, const QString& label);
     // Two rows side by side.
     QWidget* pairs(QWidget* left, QWidget* right);
+    // A line of note text (where the model came from, a hint) and a row of action buttons, e.g. the
+    // model card's "From Gen" / "젠 선택 읽기".
+    QLabel* noteRow(const QString& objectName, const QString& text);
+    struct PanelButton {
+        QString label, objectName;
+        std::function<void()> onClick;
+    };
+    QWidget* buttonRow(const std::vector<PanelButton>& buttons);
+    // Any other widget as a row: into the current card, or the panel itself before the first card.
+    void addToPanel(QWidget* row);
 
     // ---- output builders (into the output area while drawResult runs)
     // An item (card, box, line) this drawing made, by object name; dropDrawn() takes it out again.

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include "core/settingsstore.h"
+#include "core/testsupport/runprogram.h"
 #include "core/testsupport/testpaths.h"
 
 using namespace kesto;
@@ -16,24 +17,9 @@ using namespace kesto::calc;
 
 namespace {
 
-struct Proc {
-    int code = -1;
-    std::string out, err;
-};
+using Proc = kesto::testpaths::ProgramRun;
 
-// The real program, with its own home so nothing of the user's is read or changed.
-Proc runKesto(const QStringList& args, const QString& home) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("KESTO_DOWNLOAD_DIR", home + "/downloads");
-    p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(kesto::testpaths::kesto()), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
+Proc runKesto(const QStringList& args, const QString& home) { return kesto::testpaths::runProgram(kesto::testpaths::kesto(), args, home); }
 
 void resetState() { SettingsStore::instance().remove(QString::fromLatin1(STATE_KEY)); }
 

@@ -103,12 +103,12 @@ public:
         QPointer<QWidget> alive(root().inputPanel());
         conn.link().readModel(conn.cfg(), columnKeywords(), [this, alive, done, &conn](gen::ModelReading r) {
             if (!alive) return;
-            QString fail;
-            if (r.offline) fail = conn.routeLine(gen::Kind::Offline).head;
-            else if (r.keyRefused()) fail = conn.routeLine(gen::Kind::Auth).head;
-            else if (!r.units.known) fail = QStringLiteral("모르는 단위계입니다. 젠 단위를 kN·m 또는 kN·mm 로 두십시오");
-            else if (r.entries("NODE").empty() && r.entries("ELEM").empty())
-                fail = QStringLiteral("연결은 됐으나 모델이 비어 있습니다 (절점·요소 0). 모델을 연 젠에서 Connect 를 누르십시오");
+            QString fail = gen::readingBlocked(conn, r);
+            if (fail.isEmpty()) {
+                if (!r.units.known) fail = QStringLiteral("모르는 단위계입니다. 젠 단위를 kN·m 또는 kN·mm 로 두십시오");
+                else if (r.entries("NODE").empty() && r.entries("ELEM").empty())
+                    fail = QStringLiteral("연결은 됐으나 모델이 비어 있습니다 (절점·요소 0). 모델을 연 젠에서 Connect 를 누르십시오");
+            }
             if (!fail.isEmpty()) {
                 toast(fail, true);
                 if (done) done(false);
@@ -321,29 +321,14 @@ protected:
 
     void buildPanel() override {
         card(QStringLiteral("모델"));
-        QLayout* into = cards().back()->layout();
         const auto st = members::stories(gen::member(m_model.db, "STOR"));
-        auto* src = new QLabel(m_model.loaded() ? QStringLiteral("모델: %1 · 요소 %2 · 층 %3")
-                                                      .arg(q(m_model.source))
-                                                      .arg(gen::member(m_model.db, "ELEM").size())
-                                                      .arg(st.size())
-                                                : QStringLiteral("모델 없음 · From Gen 으로 젠 모델을 읽으십시오"));
-        src->setObjectName("column-source");
-        src->setWordWrap(true);
-        setTone(src, Tone::Note);
-        into->addWidget(src);
-        auto* btns = new QWidget;
-        auto* bh = new QHBoxLayout(btns);
-        bh->setContentsMargins(0, 0, 0, 0);
-        auto* fromGen = new QPushButton(QStringLiteral("From Gen"), btns);
-        fromGen->setObjectName("column-readgen");
-        QObject::connect(fromGen, &QPushButton::clicked, fromGen, [this] { readGen({}); });
-        auto* sel = new QPushButton(QStringLiteral("젠 선택 읽기"), btns);
-        sel->setObjectName("column-readsel");
-        QObject::connect(sel, &QPushButton::clicked, sel, [this] { readSelection(); });
-        bh->addWidget(fromGen);
-        bh->addWidget(sel);
-        into->addWidget(btns);
+        noteRow("column-source", m_model.loaded() ? QStringLiteral("모델: %1 · 요소 %2 · 층 %3")
+                                                        .arg(q(m_model.source))
+                                                        .arg(gen::member(m_model.db, "ELEM").size())
+                                                        .arg(st.size())
+                                                  : QStringLiteral("모델 없음 · From Gen 으로 젠 모델을 읽으십시오"));
+        buttonRow({{QStringLiteral("From Gen"), "column-readgen", [this] { readGen({}); }},
+                   {QStringLiteral("젠 선택 읽기"), "column-readsel", [this] { readSelection(); }}});
         textRow("story", QStringLiteral("층"), QStringLiteral("비우면 전 층"));
         segmentedRow("target", QStringLiteral("범위"));
 

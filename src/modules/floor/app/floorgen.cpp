@@ -55,10 +55,8 @@ void FloorGen::read(std::function<void(const FloorReading&)> done) {
         gen::GenConn& c = *self->m_conn;
         FloorReading out;
         auto kindOf = [&](const char* kw) { return r.kinds.count(kw) ? r.kinds.at(kw) : gen::Kind::Fail; };
-        if (r.offline) {
-            out.message = c.routeLine(gen::Kind::Offline).head;
-        } else if (r.keyRefused()) {
-            out.message = c.routeLine(gen::Kind::Auth).head;
+        if (const QString blocked = gen::readingBlocked(c, r); !blocked.isEmpty()) {
+            out.message = blocked;
         } else if (kindOf("NODE") == gen::Kind::Fail || kindOf("UNIT") == gen::Kind::Fail) {
             out.message = c.routeLine(gen::Kind::Fail).head;
         } else if (!r.units.known) {

@@ -18,6 +18,7 @@
 #include "modules/frost/app/frosttablestore.h"
 #include "modules/frost/engine/frostcalc.h"
 #include "modules/frost/engine/frosttestdata.h"
+#include "core/testsupport/runprogram.h"
 #include "core/testsupport/testpaths.h"
 
 namespace kesto::frost {
@@ -232,23 +233,9 @@ TEST_F(FrostScreenTest, MapPick) {
     EXPECT_EQ(m.screen()->lastToast(), "지도에서 좌표를 찍었습니다. 위도 36.1235 · 경도 127.5000 · 해석 (F5)");
 }
 
-struct Proc {
-    int code = -1;
-    std::string out, err;
-};
+using Proc = kesto::testpaths::ProgramRun;
 
-Proc kesto(const QStringList& args, const QString& home) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("KESTO_DOWNLOAD_DIR", home + "/downloads");
-    p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(kesto::testpaths::kesto()), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
+Proc kesto(const QStringList& args, const QString& home) { return kesto::testpaths::runProgram(kesto::testpaths::kesto(), args, home); }
 
 // Guards the command line as an office uses it: the worked example, the report, and a table import
 // that is refused whole or used by the next run.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/moduleroot.h"
+#include "core/testsupport/runprogram.h"
 #include "core/testsupport/testpaths.h"
 #include "designplus/container.h"
 #include "modules/slab/app/dpbtemplatestore.h"
@@ -101,21 +102,8 @@ TEST(SlabDpbExport, TemplateImportAndTheExportedFile) {
     resetDpbTemplate();
 }
 
-struct Proc {
-    int code = -1;
-    std::string out, err;
-};
-Proc kesto(const QStringList& args, const QString& home) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(testpaths::kesto()), args);
-    p.waitForFinished(60000);
-    return {p.exitCode(), p.readAllStandardOutput().toStdString(), p.readAllStandardError().toStdString()};
-}
+using Proc = testpaths::ProgramRun;
+Proc kesto(const QStringList& args, const QString& home) { return testpaths::runProgram(testpaths::kesto(), args, home); }
 
 TEST(SlabDpbExport, CommandLine) {
     QTemporaryDir home, d;

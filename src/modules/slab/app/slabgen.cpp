@@ -17,16 +17,8 @@ const std::vector<std::string>& slabKeywords() {
 
 SlabGenReading judgeSlabReading(gen::GenConn& conn, const gen::ModelReading& r) {
     SlabGenReading out;
-    if (r.offline) {
-        conn.fail(gen::Kind::Offline);
-        out.message = conn.routeLine(gen::Kind::Offline).head;
-        return out;
-    }
-    if (r.keyRefused()) {
-        conn.fail(gen::Kind::Auth);
-        out.message = conn.routeLine(gen::Kind::Auth).head;
-        return out;
-    }
+    out.message = gen::readingBlocked(conn, r);
+    if (!out.message.isEmpty()) return out;
     if (r.blank || r.entries("NODE").empty()) {
         out.message = QStringLiteral("젠 모델에 절점이 없습니다. 모델을 연 뒤 다시 읽으십시오");
         return out;

@@ -726,32 +726,18 @@ private:
 
 void SlabModule::buildPanel() {
     card(QStringLiteral("모델"));
-    QLayout* into = cards().back()->layout();
-    auto* src = new QLabel(m_model.loaded() ? QStringLiteral("모델: %1 · 층 %2").arg(q(m_model.source)).arg(storeysOf(m_model).size())
+    noteRow("slab-source", m_model.loaded() ? QStringLiteral("모델: %1 · 층 %2").arg(q(m_model.source)).arg(storeysOf(m_model).size())
                                             : QStringLiteral("모델 없음 · 젠에서 읽거나 모델 파일을 여십시오"));
-    src->setObjectName("slab-source");
-    src->setWordWrap(true);
-    setTone(src, Tone::Note);
-    into->addWidget(src);
-    auto* btns = new QWidget;
-    auto* bh = new QHBoxLayout(btns);
-    bh->setContentsMargins(0, 0, 0, 0);
-    auto* gen = new QPushButton(QStringLiteral("젠 모델 읽기"), btns);
-    gen->setObjectName("slab-readgen");
-    QObject::connect(gen, &QPushButton::clicked, gen, [this] { readGen({}); });
-    auto* file = new QPushButton(QStringLiteral("모델 파일 열기"), btns);
-    file->setObjectName("slab-openmodel");
-    QObject::connect(file, &QPushButton::clicked, file, [this] {
-        const QString f = QFileDialog::getOpenFileName(root().window(), QStringLiteral("모델 파일 열기"), QString(),
-                                                       QStringLiteral("MIDAS 모델 (*.mgt *.mgtx)"));
-        if (!f.isEmpty()) openModelFile(f);
-    });
-    auto* add = new QPushButton(QStringLiteral("+ 선택 추가"), btns);
+    buttonRow({{QStringLiteral("젠 모델 읽기"), "slab-readgen", [this] { readGen({}); }},
+               {QStringLiteral("모델 파일 열기"), "slab-openmodel", [this] {
+                    const QString f = QFileDialog::getOpenFileName(root().window(), QStringLiteral("모델 파일 열기"), QString(),
+                                                                   QStringLiteral("MIDAS 모델 (*.mgt *.mgtx)"));
+                    if (!f.isEmpty()) openModelFile(f);
+                }}});
+    // "+ 선택 추가" sits on the storey line.
+    auto* add = new QPushButton(QStringLiteral("+ 선택 추가"));
     add->setObjectName("slab-addsel");
     QObject::connect(add, &QPushButton::clicked, add, [this] { addFromGen({}); });
-    bh->addWidget(gen);
-    bh->addWidget(file);
-    into->addWidget(btns);
     // Storeys offered by the model.
     auto* storyLine = new QWidget;
     auto* sh = new QHBoxLayout(storyLine);
@@ -775,7 +761,7 @@ void SlabModule::buildPanel() {
     });
     sh->addWidget(story, 1);
     sh->addWidget(add);
-    into->addWidget(storyLine);
+    addToPanel(storyLine);
 
     card(QStringLiteral("재료 · 단면"));
     pairs(numberRow("t", QStringLiteral("두께 t"), QStringLiteral("mm"), {10, 50, 1000, {}}),

@@ -21,6 +21,7 @@
 #include "core/reportview.h"
 #include "core/suite.h"
 #include "core/testsupport/fakemodules.h"
+#include "core/testsupport/runprogram.h"
 #include "core/testsupport/testpaths.h"
 #include "modules/slab/app/slabmodule.h"
 #include "modules/slab/app/slabplanwidget.h"
@@ -161,21 +162,9 @@ struct Proc {
     std::string err;
 };
 Proc kesto(const QStringList& args, const QString& home) {
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("HOME", home);
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("KESTO_DOWNLOAD_DIR", home + "/downloads");
-    p.setProcessEnvironment(env);
-    p.start(QString::fromStdString(testpaths::kesto()), args);
-    if (!p.waitForFinished(120000)) {
-        p.kill();
-        p.waitForFinished();
-        return {};
-    }
-    const std::string out = p.readAllStandardOutput().toStdString();
-    return {p.exitCode(), Json::parse(out, nullptr, false), p.readAllStandardError().toStdString()};
+    const testpaths::ProgramRun r = testpaths::runProgram(testpaths::kesto(), args, home, 120000);
+    if (r.code == -1) return {};
+    return {r.code, Json::parse(r.out, nullptr, false), r.err};
 }
 
 // The example designs the example building from the command line: the model beside the state

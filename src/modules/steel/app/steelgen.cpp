@@ -16,16 +16,8 @@ const std::vector<std::string>& steelKeywords() {
 
 SteelGenReading judgeSteelReading(gen::GenConn& conn, const gen::ModelReading& r) {
     SteelGenReading out;
-    if (r.offline) {
-        conn.fail(gen::Kind::Offline);
-        out.message = conn.routeLine(gen::Kind::Offline).head;
-        return out;
-    }
-    if (r.keyRefused()) {
-        conn.fail(gen::Kind::Auth);
-        out.message = conn.routeLine(gen::Kind::Auth).head;
-        return out;
-    }
+    out.message = gen::readingBlocked(conn, r);
+    if (!out.message.isEmpty()) return out;
     if (r.blank || r.entries("NODE").empty() || r.entries("ELEM").empty()) {
         out.message = QStringLiteral("연결은 됐으나 모델이 비어 있습니다 (절점·요소 0). 모델을 연 젠에서 Connect 를 누르십시오");
         return out;

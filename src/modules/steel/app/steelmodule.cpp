@@ -442,25 +442,11 @@ protected:
 
     void buildPanel() override {
         card(QStringLiteral("젠 모델"));
-        QLayout* into = cards().back()->layout();
-        auto* src = new QLabel(m_model.loaded() ? (m_status.isEmpty() ? QStringLiteral("모델: %1").arg(q(m_model.source)) : m_status)
-                                                : (m_status.isEmpty() ? QStringLiteral("모델 없음 · From Gen 으로 젠 모델을 읽으십시오") : m_status));
-        src->setObjectName("steel-source");
-        src->setWordWrap(true);
-        setTone(src, Tone::Note);
-        into->addWidget(src);
-        auto* btns = new QWidget;
-        auto* bh = new QHBoxLayout(btns);
-        bh->setContentsMargins(0, 0, 0, 0);
-        auto* gen = new QPushButton(QStringLiteral("From Gen"), btns);
-        gen->setObjectName("steel-readgen");
-        QObject::connect(gen, &QPushButton::clicked, gen, [this] { readGen({}); });
-        auto* sel = new QPushButton(QStringLiteral("젠 선택 읽기"), btns);
-        sel->setObjectName("steel-readsel");
-        QObject::connect(sel, &QPushButton::clicked, sel, [this] { readSelection({}); });
-        bh->addWidget(gen);
-        bh->addWidget(sel);
-        into->addWidget(btns);
+        noteRow("steel-source",
+                m_model.loaded() ? (m_status.isEmpty() ? QStringLiteral("모델: %1").arg(q(m_model.source)) : m_status)
+                                 : (m_status.isEmpty() ? QStringLiteral("모델 없음 · From Gen 으로 젠 모델을 읽으십시오") : m_status));
+        buttonRow({{QStringLiteral("From Gen"), "steel-readgen", [this] { readGen({}); }},
+                   {QStringLiteral("젠 선택 읽기"), "steel-readsel", [this] { readSelection({}); }}});
 
         card(QStringLiteral("범위"));
         auto* storyLine = new QWidget;
