@@ -38,6 +38,9 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
     setObjectName("host");
     setAttribute(Qt::WA_StyledBackground, true);
     setAcceptDrops(true);
+    // The theme before the children: styling them as they are made is far cheaper than restyling
+    // a finished tree (every combo box rebuilds its popup on a style change).
+    applyTheme(this, storedTheme());
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     m_pages = new QStackedWidget(this);
@@ -102,7 +105,6 @@ HostView::HostView(Suite& suite, QWidget* parent) : QWidget(parent), m_suite(sui
     });
     connect(m_home, &HomeScreen::noticeClicked, this, [this] { openExternal(*m_modal, app::kAnnouncementUrl); });
 
-    applyTheme(this, storedTheme());
     setupShortcuts();
     m_suite.setUi(this);
     viewChanged(View::Home);
