@@ -1311,8 +1311,16 @@ void KitModule::drawOnce() {
             m_lastRedraw.built << w->objectName();
         }
     }
+    // An item leaving the screen may hold the sender of the event being handled (a button in a
+    // result card that recalculates): it leaves the screen now and is deleted once that event is over.
+    auto retire = [](QWidget* w) {
+        if (!w) return;
+        w->hide();
+        w->setParent(nullptr);
+        w->deleteLater();
+    };
     for (std::size_t j = 0; j < m_shown.size(); ++j)
-        if (!used[j]) delete m_shown[j].w.data();
+        if (!used[j]) retire(m_shown[j].w.data());
     m_shown = std::move(next);
 
     // The shown layout changes only where the sequence of items did.
@@ -1322,7 +1330,7 @@ void KitModule::drawOnce() {
     for (const Shown& s : m_shown) want.push_back(s.w);
     if (now != want) {
         for (QWidget* w : now)
-            if (std::find(want.begin(), want.end(), w) == want.end()) delete w;
+            if (std::find(want.begin(), want.end(), w) == want.end()) retire(w);
         while (QLayoutItem* it = lay->takeAt(0)) delete it;
         for (QWidget* w : want) lay->addWidget(w);
         lay->addStretch(1);

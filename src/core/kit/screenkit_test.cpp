@@ -2,7 +2,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QPointer>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -314,6 +316,54 @@ TEST_F(ScreenKit, DrawingFailureBox) {
     }
     EXPECT_TRUE(title);
     EXPECT_EQ(longest, 600);
+}
+
+// Guards a result button that recalculates (a type-count or "apply" button in a result card): the
+// redraw takes its card off the screen while the click is still being handled, so the card may only
+// be deleted once the click is over.
+class ButtonInResult : public KitModule {
+public:
+    ButtonInResult(ModuleRoot& root, const ModuleRecord& rec)
+        : KitModule(root, rec, Schema{1, {{"n", FieldKind::Number, 1}}}, "buttonresult.state") {}
+
+protected:
+    void buildPanel() override {
+        card("A");
+        numberRow("n", "n", "");
+    }
+    EngineAnswer compute(const Json& S) override { return {true, Json{{"n", S.value("n", 1.0)}}, {}, {}}; }
+    void drawResult() override {
+        QVBoxLayout* c = outCard(QStringLiteral("n = %1").arg(R().result.value("n", 0.0)));
+        auto* b = new QPushButton(QStringLiteral("하나 더"));
+        b->setObjectName("more");
+        QObject::connect(b, &QPushButton::clicked, b, [this] {
+            store("n", S().value("n", 1.0) + 1);
+            calc();
+        });
+        c->addWidget(b);
+    }
+    std::vector<std::vector<ReportKit::Block>> reportPages(ReportKit&) override { return {}; }
+};
+
+TEST_F(ScreenKit, ResultButtonThatRecalculatesOutlivesItsClick) {
+    ModuleRoot root("buttonresult");
+    ModuleRecord rec;
+    rec.id = "buttonresult";
+    auto api = mount<ButtonInResult>(root, rec);
+    auto* k = static_cast<KitModule*>(api.get());
+    k->calc();
+    QPointer<QPushButton> first = k->outputBody()->findChild<QPushButton*>("more");
+    ASSERT_TRUE(first);
+    first->click();
+    // The click is over: the old card is off the screen but not yet deleted, the new one is there.
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isVisibleTo(k->outputBody()));
+    const auto shown = k->outputBody()->findChildren<QPushButton*>("more");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NE(shown[0], first.data());
+    EXPECT_EQ(k->getState()["n"], 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(first);
 }
 
 // Guards the report layout: cover with title block, project, key figures and sections; the appendix
