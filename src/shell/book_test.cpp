@@ -1,5 +1,7 @@
 // The calculation book of a real project: `kesto book` as a user runs it, checked against each
 // module's own report, and "계산서 합본" on the home screen with its progress and cancel.
+#include <QCoreApplication>
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,11 +31,11 @@
 namespace kesto::shell {
 namespace {
 
-struct Run {
+struct KestoRun {
     int code;
     QString out, err;
 };
-Run kesto(const QStringList& args) {
+KestoRun kesto(const QStringList& args) {
     // A runtime folder of its own, so Qt has nothing to say on standard error but what kesto says.
     static QTemporaryDir runtime;
     QProcess p;
@@ -123,7 +125,7 @@ TEST(Book, WindAndFrostProjectBindsBothReportsInOrder) {
     ASSERT_GE(frost.pages.size(), 2);
 
     const QString out = dir.filePath(QStringLiteral("book.pdf"));
-    const Run r = kesto({QStringLiteral("book"), QString::fromStdString(testpaths::source("examples/warehouse-book.kesto")),
+    const KestoRun r = kesto({QStringLiteral("book"), QString::fromStdString(testpaths::source("examples/warehouse-book.kesto")),
                          QStringLiteral("-o"), out});
     ASSERT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_EQ(r.out.trimmed(), out);
@@ -189,7 +191,7 @@ TEST(Book, BlockedAndUnknownModulesAreListedAndLeftOut) {
         f.write(QByteArray::fromStdString(state::buildProjectExport(project.name, project.common, modules, "2026-12-15T00:00:00", "1.4.2").dump(2)));
     }
     const QString out = dir.filePath(QStringLiteral("book.pdf"));
-    const Run r = kesto({QStringLiteral("book"), file, QStringLiteral("-o"), out, QStringLiteral("--summary")});
+    const KestoRun r = kesto({QStringLiteral("book"), file, QStringLiteral("-o"), out, QStringLiteral("--summary")});
     ASSERT_EQ(r.code, 2) << r.err.toStdString();
     const QStringList err = r.err.split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(err.size(), 2) << r.err.toStdString();
@@ -211,7 +213,7 @@ TEST(Book, BlockedAndUnknownModulesAreListedAndLeftOut) {
         f.write(QByteArray::fromStdString(state::buildProjectExport("빈", project.common, Json::object(), "2026-12-15T00:00:00", "1.4.2").dump()));
     }
     for (const QString& bad : {empty, QString::fromStdString(testpaths::source("examples/slab-building.mgt")), dir.filePath("none.kesto")}) {
-        const Run b = kesto({QStringLiteral("book"), bad, QStringLiteral("-o"), dir.filePath(QStringLiteral("x.pdf"))});
+        const KestoRun b = kesto({QStringLiteral("book"), bad, QStringLiteral("-o"), dir.filePath(QStringLiteral("x.pdf"))});
         EXPECT_EQ(b.code, 1) << bad.toStdString();
         EXPECT_EQ(b.err.count(u'\n'), 1) << b.err.toStdString();
     }
@@ -254,6 +256,12 @@ TEST(Book, DesktopBindsTheCurrentProjectAndCanBeStopped) {
 
     box = open();
     ASSERT_NE(box, nullptr);
+    if (const QByteArray shots = qgetenv("KESTO_SHOT_DIR"); !shots.isEmpty()) {
+        w.resize(1100, 700);
+        w.show();
+        QCoreApplication::processEvents();
+        w.grab().save(QString::fromUtf8(shots) + QStringLiteral("/book-binder.png"));
+    }
     box->findChild<QPushButton*>("book-make")->click();
     const QString name = QStringLiteral("화성_물류창고_구조계산서.pdf");
     EXPECT_EQ(w.host()->toaster().text(), name + QStringLiteral(". 내려받기 폴더에 저장했습니다"));
