@@ -103,8 +103,11 @@ std::map<std::string, Alone> reportsAlone(const Suite& suite, const state::Proje
     return out;
 }
 
-QString withoutBookNumber(QString page) {
-    page.remove(QRegularExpression(QStringLiteral("\\b\\d+ / \\d+\\b")));
+// The page's text without the book's "n / N" (the only thing the book adds to a module's page).
+QString withoutBookNumber(QString page, int n, int total) {
+    const QString mark = QStringLiteral("%1 / %2").arg(n).arg(total);
+    const qsizetype at = page.lastIndexOf(mark);
+    if (at >= 0) page.remove(at, mark.size());
     return page.simplified();
 }
 
@@ -144,9 +147,9 @@ TEST(Book, WindAndFrostProjectBindsBothReportsInOrder) {
     // book's page number.
     const int windFirst = 3, frostFirst = 3 + static_cast<int>(wind.pages.size());
     for (qsizetype k = 0; k < wind.pages.size(); ++k)
-        EXPECT_EQ(withoutBookNumber(pages[windFirst - 1 + k]).toStdString(), wind.pages[k].simplified().toStdString()) << "wind page " << k + 1;
+        EXPECT_EQ(withoutBookNumber(pages[windFirst - 1 + k], windFirst + static_cast<int>(k), n).toStdString(), wind.pages[k].simplified().toStdString()) << "wind page " << k + 1;
     for (qsizetype k = 0; k < frost.pages.size(); ++k)
-        EXPECT_EQ(withoutBookNumber(pages[frostFirst - 1 + k]).toStdString(), frost.pages[k].simplified().toStdString()) << "frost page " << k + 1;
+        EXPECT_EQ(withoutBookNumber(pages[frostFirst - 1 + k], frostFirst + static_cast<int>(k), n).toStdString(), frost.pages[k].simplified().toStdString()) << "frost page " << k + 1;
 
     // The contents name both reports with the pages they start on.
     const QString contents = pageTexts(out, true).value(1);
@@ -245,7 +248,9 @@ TEST(Book, DesktopBindsTheCurrentProjectAndCanBeStopped) {
     QWidget* box = open();
     ASSERT_NE(box, nullptr);
     EXPECT_NE(box->findChild<QWidget*>("book-mode-wind"), nullptr);
-    EXPECT_NE(box->findChild<QWidget*>("book-mode-frost"), nullptr);
+    // Frost has no summary: no choice, but it is bound, as nothing is left out.
+    EXPECT_EQ(box->findChild<QWidget*>("book-mode-frost"), nullptr);
+    EXPECT_EQ(box->findChild<QWidget*>("book-why"), nullptr);
     // "취소" while the reports are being made: the next turn of the event loop clicks it.
     QTimer::singleShot(0, box, [box] {
         if (auto* c = box->findChild<QPushButton*>("book-cancel")) c->click();
