@@ -42,7 +42,8 @@ Json project(Json& common) {
         const Json doc = Json::parse(f.readAll().toStdString(), nullptr, false);
         if (!doc.is_object() || !doc.contains("modules")) continue;
         if (common.empty()) common = doc.value("common", Json::object());
-        for (auto [id, entry] : doc["modules"].items()) {
+        for (const auto& [id, given] : doc["modules"].items()) {
+            Json entry = given;
             Json& data = entry["data"];
             if (data.contains("model") && data["model"].is_string())
                 data["model"] = ex.absoluteFilePath(QString::fromStdString(data["model"].get<std::string>())).toStdString();
