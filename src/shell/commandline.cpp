@@ -9,6 +9,7 @@
 #include "modules/frost/app/frosttablestore.h"
 #include "modules/slab/app/dpbtemplatestore.h"
 #include "shell/batch.h"
+#include "shell/bookcommand.h"
 #include "shell/desktop.h"
 
 namespace kesto::shell {
@@ -102,6 +103,24 @@ Invocation parseArguments(const std::vector<std::string>& args) {
         if (inv.file.empty()) return fail(a + " 뒤에 상태 파일(.json, .mgt, .txt)을 적으십시오.");
         return inv;
     }
+    if (a == "book") {
+        inv.kind = Invocation::Kind::Book;
+        for (std::size_t i = 1; i < args.size(); ++i) {
+            const std::string& x = args[i];
+            if (x == "-o") {
+                if (i + 1 >= args.size() || args[i + 1].empty()) return fail("-o 뒤에 PDF 파일 이름을 적으십시오.");
+                inv.out = args[++i];
+            } else if (x == "--summary") {
+                inv.summary = true;
+            } else if (inv.file.empty() && !x.empty() && x[0] != '-') {
+                inv.file = x;
+            } else {
+                return fail("알 수 없는 인수입니다: " + x + " (kesto --help)");
+            }
+        }
+        if (inv.file.empty()) return fail("book 뒤에 프로젝트 파일(.kesto)을 적으십시오.");
+        return inv;
+    }
     for (const auto& c : moduleCommands())
         if (c.name == a) {
             inv.kind = Invocation::Kind::Module;
@@ -143,6 +162,9 @@ std::string helpText() {
                     "                             창 없이 계산서를 PDF·PNG 로 저장 (-o 가 없으면 내려받기 폴더)\n"
                     "                             --model: 모델을 읽는 모듈(슬래브)의 MGT 모델 파일. 없으면 상태 파일의 model(상태 파일 기준 경로)\n"
                     "                             종료 코드: 0 결과, 2 입력미완·적용불가(사유는 표준 오류), 1 읽을 수 없는 파일\n"
+                    "  kesto book PROJECT.kesto [-o BOOK.pdf] [--summary]\n"
+                    "                             프로젝트의 계산서를 표지·목차·이어지는 쪽번호·책갈피와 함께 PDF 한 권으로 (-o 가 없으면 내려받기 폴더)\n"
+                    "                             종료 코드: 0 전부 묶음, 2 빠진 모듈 있음(사유는 표준 오류와 목차), 1 읽을 수 없는 파일\n"
                     "  kesto --version            버전\n"
                     "  kesto --help               이 도움말\n";
     for (const auto& c : moduleCommands())
@@ -199,6 +221,8 @@ int kestoMain(int argc, char** argv, const Registrar& registrar) {
     case Invocation::Kind::Calc:
     case Invocation::Kind::Report:
         return runBatch(inv, argv[0], registrar);
+    case Invocation::Kind::Book:
+        return runBook(inv, argv[0], registrar);
     case Invocation::Kind::Home:
     case Invocation::Kind::Tool:
         break;

@@ -17,19 +17,19 @@ namespace kesto::shell {
 using Registrar = std::function<void(Suite&)>;
 
 struct Invocation {
-    enum class Kind { Home, Tool, Engine, Module, Calc, Report, Version, Help, List, Error } kind = Kind::Home;
+    enum class Kind { Home, Tool, Engine, Module, Calc, Report, Book, Version, Help, List, Error } kind = Kind::Home;
     bool preview = false;                // Home, Tool: --preview, the modules the release gate holds back too
     std::string toolId;                  // Tool
     std::string engine;                  // Engine, Module: the command's name
     std::vector<std::string> engineArgs; // Engine, Module: the arguments after the name
     std::string error;                   // Error: the one-line Korean message
-    // Calc, Report
+    // Calc, Report, Book (the project file)
     std::string file;
     std::string moduleId;                // --module; empty: the one module the state file names
     std::string model;                   // --model: the analysis model file (MGT/MGTX) a module reads
-    std::string out;                     // Report: -o OUT.pdf
+    std::string out;                     // Report, Book: -o OUT.pdf
     std::string pngDir;                  // Report: --png DIR
-    bool summary = false;                // Report: --summary
+    bool summary = false;                // Report, Book: --summary
     bool noPageNumbers = false;          // Report: --no-page-numbers
 };
 

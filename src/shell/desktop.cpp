@@ -8,7 +8,9 @@
 #include "core/fonts.h"
 #include "core/hostview.h"
 #include "core/suite.h"
+#include "modules/calculations.h"
 #include "modules/modules.h"
+#include "modules/reports.h"
 #include "shell/mainwindow.h"
 #include "shell/toolwindow.h"
 
@@ -25,6 +27,9 @@ void setApplicationIdentity() {
 
 void startCore(Suite& suite) {
     installFonts();
+    // The book binds reports of modules whose screens were never opened in this run.
+    registerCalculations();
+    registerReports();
     COMMON().restore();
     suite.seedSeenMap();
 }

@@ -3,6 +3,8 @@
 #include <QVBoxLayout>
 
 #include "core/appidentity.h"
+#include "core/book/bookdialog.h"
+#include "core/fields/briefpanel.h"
 #include "core/export/exporter.h"
 #include "core/gen/genbar.h"
 #include "core/homescreen.h"
@@ -28,6 +30,10 @@ MainWindow::MainWindow(Suite& suite) {
         return ops && ops->openTool(rec);
     });
     m_host->setTableExporter(xport::tableExporter(suite, *m_host));
+    connect(m_host->brief(), &BriefPanel::bookClicked, this, [this, &suite] {
+        HostView* h = m_host;
+        book::openBookBinder(h->modal(), suite, [h](const QString& msg, bool error) { h->toast(msg, error); });
+    });
     // "PNG" in the report view: the pages or the figures as one ZIP bundle.
     m_host->reportView()->setPngHandler([this, &suite] {
         HostView* h = m_host;

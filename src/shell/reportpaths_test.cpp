@@ -82,6 +82,9 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"punch", "examples/punch-footing.json", false, 2},
         {"foot", "examples/foot-isolated.json", false, 2},
         {"foot", "examples/foot-pilecap.json", false, 2},
+        {"column", "examples/column-building.json", false, 3},
+        {"column", "examples/column-building.json", true, 1},
+        {"steel", "examples/steel-frame.json", false, 3},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

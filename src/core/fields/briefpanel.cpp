@@ -154,6 +154,12 @@ void BriefPanel::renderBrief() {
     buttons->addWidget(book);
     buttons->addWidget(safe);
     v->addLayout(buttons);
+    // Beside the outlines, the book itself: the reports as they are now, bound into one PDF.
+    auto* bind = new QPushButton(QStringLiteral("계산서 합본"), m_body);
+    bind->setObjectName("btn-bind");
+    bind->setToolTip(QStringLiteral("입력된 모듈의 계산서를 표지 · 목차와 함께 PDF 한 권으로 묶습니다"));
+    v->addWidget(bind);
+    connect(bind, &QPushButton::clicked, this, &BriefPanel::bookClicked);
     connect(book, &QPushButton::clicked, this, [this] { openBook(m_modal, m_suite); });
     typesetTree(m_body);  // labels only; inputs are never typeset
     connect(safe, &QPushButton::clicked, this, [this] { openSafe(m_modal); });

@@ -32,6 +32,8 @@ public:
 signals:
     // The project name changed here; the header box shows the same value.
     void projNameChanged();
+    // "계산서 합본": the window binds the project's reports into one book.
+    void bookClicked();
 
 private:
     void buildProjectRow(QVBoxLayout* v);

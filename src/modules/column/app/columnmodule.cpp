@@ -316,6 +316,7 @@ protected:
         ColumnOutcome o = calculateColumns(S, m_model, m_forces ? &*m_forces : nullptr);
         m_calc = o.calc;
         m_run = std::move(o.run);
+        keepCalculation(o.calc);
         return kit::answerOf(o.calc);
     }
 
@@ -584,6 +585,7 @@ ModuleRecord columnRecord() {
     ModuleRecord r = ModuleRecord::fromIdentity("column");
     r.summaryRe = "설계 조건|기둥 일람";
     r.mount = [](ModuleRoot& root) -> std::unique_ptr<ModuleApi> {
+        kit::addReport(columnReport());
         auto m = std::make_unique<ColumnApi>(root, columnRecord());
         m->start();
         return m;

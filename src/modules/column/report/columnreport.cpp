@@ -223,4 +223,16 @@ std::vector<kit::AppendixBlock> columnAppendix(const Json& flat, const kit::Calc
     return out;
 }
 
+kit::ReportEntry columnReport() {
+    return {"column", [](ReportKit& kit, const Json& flat, const kit::Calculation& c) {
+                kit::ReportParts parts;
+                parts.title = columnReportTitle(flat, c);
+                parts.keyFigures = columnKeyFigures(flat, c);
+                parts.notes = kit::noteLines(c.notes);
+                parts.pages = columnReportPages(kit, flat, c);
+                parts.appendix = columnAppendix(flat, c);
+                return parts;
+            }};
+}
+
 }  // namespace kesto::column

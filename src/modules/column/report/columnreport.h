@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "core/kit/calculation.h"
+#include "core/kit/modulereport.h"
 #include "core/kit/screenkit.h"
 
 namespace kesto::column {
+
+// The whole report from a record and its calculation (core/kit/modulereport.h).
+kit::ReportEntry columnReport();
 
 kit::ReportTitle columnReportTitle(const Json& flat, const kit::Calculation& c);
 std::vector<kit::KeyFigure> columnKeyFigures(const Json& flat, const kit::Calculation& c);

@@ -437,6 +437,7 @@ protected:
             out.calc.blocking.insert(out.calc.blocking.begin(), {"forces", u(m_forceError)});
         m_calc = out.calc;
         m_run = std::move(out.run);
+        keepCalculation(m_calc);
         return kit::answerOf(out.calc);
     }
 
@@ -633,6 +634,7 @@ ModuleRecord steelRecord() {
                       "M42 36 L47 41 L57 29 L61 32.5 L47 49 L38.5 40 Z",
                       45, 7};
     r.mount = [](ModuleRoot& root) -> std::unique_ptr<ModuleApi> {
+        kit::addReport(steelReport());
         auto m = std::make_unique<SteelModule>(root, steelRecord());
         m->start();
         return m;

@@ -240,4 +240,16 @@ std::vector<kit::AppendixBlock> steelAppendix(const Json& flat, const kit::Calcu
     return out;
 }
 
+kit::ReportEntry steelReport() {
+    return {"steel", [](ReportKit& kit, const Json& flat, const kit::Calculation& c) {
+                kit::ReportParts parts;
+                parts.title = steelReportTitle(flat, c);
+                parts.keyFigures = steelKeyFigures(flat, c);
+                parts.notes = kit::noteLines(c.notes);
+                parts.pages = steelReportPages(kit, flat, c);
+                parts.appendix = steelAppendix(flat, c);
+                return parts;
+            }};
+}
+
 }  // namespace kesto::steel

@@ -6,9 +6,13 @@
 
 #include "core/export/resulttable.h"
 #include "core/kit/calculation.h"
+#include "core/kit/modulereport.h"
 #include "core/kit/screenkit.h"
 
 namespace kesto::steel {
+
+// The whole report from a record and its calculation (core/kit/modulereport.h).
+kit::ReportEntry steelReport();
 
 kit::ReportTitle steelReportTitle(const Json& flat, const kit::Calculation& c);
 std::vector<kit::KeyFigure> steelKeyFigures(const Json& flat, const kit::Calculation& c);
