@@ -82,6 +82,7 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"punch", "examples/punch-footing.json", false, 2},
         {"foot", "examples/foot-isolated.json", false, 2},
         {"foot", "examples/foot-pilecap.json", false, 2},
+        {"beam", "examples/beam-building.json", false, 4},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
