@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSvgRenderer>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <map>
@@ -521,7 +522,7 @@ protected:
         if (autoH) {
             auto* clear = new QPushButton(QStringLiteral("지배 보 해제"));
             clear->setObjectName("beam-clearpicks");
-            QObject::connect(clear, &QPushButton::clicked, clear, [this] { clearPicks(); });
+            QObject::connect(clear, &QPushButton::clicked, clear, [this] { later([this] { clearPicks(); }); });
             plan->addWidget(clear);
         }
         std::vector<std::string> picked;
@@ -534,7 +535,8 @@ protected:
                 outFigure(svg, plan);
                 continue;
             }
-            auto* view = new PickPlan(svg, [this, st](double a, double b, double c, double d) { pick(st, a, b, c, d); });
+            // The drawing is replaced by the recalculation: it runs after the mouse event is done.
+            auto* view = new PickPlan(svg, [this, st](double a, double b, double c, double d) { later([=, this] { pick(st, a, b, c, d); }); });
             markLive(view);
             plan->addWidget(view);
         }
@@ -646,6 +648,14 @@ public:
     }
 
 private:
+    // Work that redraws the results, run once the event of a widget it replaces has finished.
+    void later(std::function<void()> f) {
+        QPointer<QWidget> alive(root().inputPanel());
+        QTimer::singleShot(0, root().inputPanel(), [alive, f = std::move(f)] {
+            if (alive) f();
+        });
+    }
+
     // "층별 춤": the applied depth of each row is an input whose placeholder is the automatic value.
     void drawDepthTable(const Json& res, const Json& S) {
         QVBoxLayout* card = outCard(QStringLiteral("층별 춤"));
@@ -671,7 +681,10 @@ private:
                 if (fix[key].get<double>() < autoH) edit->setStyleSheet(QStringLiteral("background:#fee2e2;"));
                 edit->setToolTip(QStringLiteral("자동 ") + fq(autoH, 0));
             }
-            QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit, key, autoH] { setDepth(key, edit->text(), autoH); });
+            QObject::connect(edit, &QLineEdit::editingFinished, edit, [this, edit, key, autoH] {
+                const QString text = edit->text();
+                later([=, this] { setDepth(key, text, autoH); });
+            });
             t->setCellWidget(r - 1, hCol, edit);
         }
         t->resizeColumnsToContents();

@@ -190,6 +190,7 @@ TEST_F(BeamScreenTest, PickedBeamsSetTheStoreyDepthAndClicksChangeNothing) {
     ASSERT_NE(edit, nullptr);
     edit->setText("700");
     emit edit->editingFinished();
+    ASSERT_TRUE(gen::test::waitFor([&] { return m.api->getState()["hFix"].contains("2F|G"); }, 5000));
     EXPECT_EQ(m.api->getState()["hFix"]["2F|G"], 700);
 }
 

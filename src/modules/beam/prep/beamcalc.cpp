@@ -280,7 +280,8 @@ std::vector<kit::Warning> runChecks(const Json& S, const BeamModel& m, const mem
     }
     const double cap = num(S, "stdCap", 0);
     if (!(cap >= 0 && cap <= 100000)) w.push_back({"stdCap", "타입 수 제한 은(는) 0 ~ 100000 사이로 입력하십시오"});
-    for (const auto& [k, v] : depthOptionsOf(S).fix)
+    const DepthOptions depth = depthOptionsOf(S);
+    for (const auto& [k, v] : depth.fix)
         if (!(v <= 5000)) w.push_back({"hFix", "직접 지정한 춤 " + k + " 은(는) 5,000 mm 이하로 입력하십시오"});
     if (num(S, "defl", 0) == 1) {
         if (serviceCases(S).empty()) {
