@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
 namespace kesto::beam {
@@ -95,9 +97,9 @@ TEST(BeamDepth, MinimumDepthRoundedUpPicksAndFixedDepths) {
     EXPECT_DOUBLE_EQ(g.autoH, 350);
     EXPECT_DOUBLE_EQ(g.h, 350);
     EXPECT_FALSE(g.manual);
-    // The hanging beam: one end continuous, one free → cantilever of 8 m: 8000/8 = 1000 stays 1000.
+    // The hanging beam: one end on a girder, one free → cantilever of 8 m: 8000/8 × 1.1443 = 1144.3 → 1150.
     EXPECT_EQ(plan[0].members.size(), 1u);
-    EXPECT_DOUBLE_EQ(plan[0].autoH, 1000);
+    EXPECT_DOUBLE_EQ(plan[0].autoH, 1150);
 
     std::vector<double> h0;
     EXPECT_EQ(applyDepth(beams, plan, &h0), 2);
@@ -105,7 +107,7 @@ TEST(BeamDepth, MinimumDepthRoundedUpPicksAndFixedDepths) {
     EXPECT_DOUBLE_EQ(h0[static_cast<std::size_t>(girder - beams.begin())], 600);
 
     // A fixed depth below the automatic one is used and marked manual; the fix equal to auto is not.
-    o.fix = {{"2F|G", 300}, {"2F|B", 1000}};
+    o.fix = {{"2F|G", 300}, {"2F|B", 1150}};
     plan = depthPlan(beams, o);
     EXPECT_DOUBLE_EQ(plan[1].h, 300);
     EXPECT_TRUE(plan[1].manual);
@@ -217,23 +219,26 @@ TEST(BeamStd, EnvelopeMovesEveryMemberAndCountsOnlyChangedKeys) {
     stdPlan(rs, o, cache);
     EXPECT_EQ(cache.runs, runs);
 
-    const std::string strongest = gkey(rs[3]);
-    int differ = 0;
-    for (const auto& r : rs) differ += gkey(r) != strongest;
+    std::vector<std::string> before;
     std::set<std::string> keys;
-    for (const auto& r : rs) keys.insert(gkey(r));
+    for (const auto& r : rs) {
+        before.push_back(gkey(r));
+        keys.insert(gkey(r));
+    }
     EXPECT_EQ(plan.rows.back().types, static_cast<int>(keys.size()));
     const int moved = stdApply(rs, plan, 0, o, cache);
-    // Every member takes the envelope, the strongest included; its key did not change, so it is not
-    // counted as moved.
-    for (const auto& r : rs) {
-        EXPECT_EQ(gkey(r), strongest);
-        EXPECT_TRUE(r.design->ok);
-        EXPECT_TRUE(r.optDesign.has_value());
+    // Every member takes the one envelope, the most reinforced included; only a changed key counts
+    // as moved.
+    int changed = 0;
+    for (std::size_t i = 0; i < rs.size(); ++i) {
+        EXPECT_EQ(gkey(rs[i]), gkey(rs[0]));
+        EXPECT_TRUE(rs[i].design->ok);
+        EXPECT_TRUE(rs[i].optDesign.has_value());
+        const bool differs = gkey(rs[i]) != before[i];
+        EXPECT_EQ(rs[i].unified, differs) << i;
+        changed += differs;
     }
-    EXPECT_EQ(moved, differ);
-    EXPECT_FALSE(rs[3].unified);
-    EXPECT_TRUE(rs[0].unified);
+    EXPECT_EQ(moved, changed);
 }
 
 TEST(BeamStd, EnvelopeTakesLargestOfEachFaceAndRefusesThreeLayers) {
