@@ -179,7 +179,9 @@ TEST_F(BeamScreenTest, PickedBeamsSetTheStoreyDepthAndClicksChangeNothing) {
     r = m.screen()->run();
     ASSERT_TRUE(r);
     for (const auto& d : r->depth)
-        if (d.key == "2F|G") EXPECT_EQ(d.picked, 1);
+        if (d.key == "2F|G") {
+            EXPECT_EQ(d.picked, 1);
+        }
     // A drag over nothing clears the storey's picks.
     const auto c = f.toDrawing(3000, 2000), e = f.toDrawing(3300, 2500);
     ASSERT_TRUE(m.screen()->pick("2F", c.first, c.second, e.first, e.second));

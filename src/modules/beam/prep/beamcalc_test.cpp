@@ -154,7 +154,9 @@ TEST(BeamCalc, BadInputNamesTheFieldAndStops) {
         std::set<std::string> keys;
         for (const auto& w : o.calc.blocking) keys.insert(w.key);
         EXPECT_TRUE(keys.count(std::string(c.key) == "phiMode" ? "phiF" : c.field)) << c.key;
-        if (std::string(c.key) == "caseD") EXPECT_TRUE(keys.count("caseL"));
+        if (std::string(c.key) == "caseD") {
+            EXPECT_TRUE(keys.count("caseL"));
+        }
         EXPECT_FALSE(o.run) << c.key;
     }
     // No model; a service snapshot of other cases than those chosen.
