@@ -14,6 +14,7 @@
 #include "modules/foot/app/footmodule.h"
 #include "modules/punch/app/punchmodule.h"
 #include "modules/sync/app/syncmodule.h"
+#include "modules/beam/app/beammodule.h"
 
 namespace kesto {
 
@@ -44,6 +45,7 @@ void registerModules(Suite& suite) {
     suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
     suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
     suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
+    suite.registerModule(beam::beamRecord());       // 보: every beam of the model, sized, named and standardised
 }
 
 }  // namespace kesto

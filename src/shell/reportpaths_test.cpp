@@ -85,6 +85,7 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"column", "examples/column-building.json", false, 3},
         {"column", "examples/column-building.json", true, 1},
         {"steel", "examples/steel-frame.json", false, 3},
+        {"beam", "examples/beam-building.json", false, 4},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
