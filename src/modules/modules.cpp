@@ -14,6 +14,8 @@
 #include "modules/foot/app/footmodule.h"
 #include "modules/punch/app/punchmodule.h"
 #include "modules/sync/app/syncmodule.h"
+#include "modules/baseplate/app/basemodule.h"
+#include "modules/embed/app/embedmodule.h"
 
 namespace kesto {
 
@@ -44,6 +46,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
     suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
     suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
+    suite.registerModule(baseplate::baseRecord());  // 베이스플레이트: column base plate and anchor bolts
+    suite.registerModule(embed::embedRecord());     // 임베디드 플레이트: plate cast into a concrete face
 }
 
 }  // namespace kesto

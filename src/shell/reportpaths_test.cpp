@@ -82,6 +82,9 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"punch", "examples/punch-footing.json", false, 2},
         {"foot", "examples/foot-isolated.json", false, 2},
         {"foot", "examples/foot-pilecap.json", false, 2},
+        {"base", "examples/baseplate-h-column.json", false, 2},
+        {"base", "examples/baseplate-pipe.json", false, 2},
+        {"embed", "examples/embed-shear-tab.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
