@@ -3,6 +3,7 @@
 // or a pipe on a circular plate with an anchor ring): concrete bearing, plate thickness by the
 // cantilevers m, n and λn′ and the tension side, stiffener ribs, and the anchors (base/anchors.h).
 // Units: mm, N, N·mm, MPa. Pu is positive in compression. Pure.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,7 @@ struct Candidate {
 struct AxisResult {
     std::string axis;  // "x", "y", "원형"
     Mode mode = Mode::axial;
-    double L = 0, W = 0, f = 0, e = 0, Y = 0, fp = 0, qmax = 0;
+    double L = 0, W = 0, f = 0, e = NAN, Y = 0, fp = 0, qmax = 0;  // e: none without compression
     double T = 0, T2 = 0;  // anchor line forces, N
     double m = 0, n = 0, x = 0;
     int nT = 0;            // anchors on one tension line

@@ -117,8 +117,8 @@ std::string planSvg(const Json& S, const Json& res) {
     dimH(p, {pl.x, P(0, -N2 / 2).y + 16}, {pr.x, P(0, -N2 / 2).y + 16}, (pipe ? "φ " : "B ") + f0(B));
     if (ped) dimH(p, {P(-B2 / 2, 0).x, P(0, -N2 / 2).y + 32}, {P(B2 / 2, 0).x, P(0, -N2 / 2).y + 32}, "B2 " + f0(B2));
     if (!pipe) {
-        dimV(p, {P(-B2 / 2, 0).x - 14, P(0, N / 2).y}, {P(-B2 / 2, 0).x - 14, P(0, -N / 2).y}, "N " + f0(N));
-        if (ped) dimV(p, {P(-B2 / 2, 0).x - 44, P(0, N2 / 2).y}, {P(-B2 / 2, 0).x - 44, P(0, -N2 / 2).y}, "N2 " + f0(N2));
+        dimV(p, {P(-B / 2, 0).x - 14, P(0, N / 2).y}, {P(-B / 2, 0).x - 14, P(0, -N / 2).y}, "N " + f0(N));
+        if (ped) dimV(p, {P(-B2 / 2, 0).x - 14, P(0, N2 / 2).y}, {P(-B2 / 2, 0).x - 14, P(0, -N2 / 2).y}, "N2 " + f0(N2));
         const Pt e0 = P(-B / 2, N / 2), e1 = P(-B / 2 + fin(in.ex, 50), N / 2);
         p.text({(e0.x + e1.x) / 2, e0.y - 5}, "ex " + f0(in.ex), {9, "middle", kAnchor});
         const Pt f0p = P(B / 2, N / 2), f1p = P(B / 2, N / 2 - fin(in.ey, 50));
