@@ -1,5 +1,7 @@
 #include "modules/baseplate/app/basemodule.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -31,6 +33,12 @@ public:
 
 protected:
     std::string str(const char* k, const char* def) const { return S().value(k, std::string(def)); }
+    // A line of text in the card being built.
+    void panelText(const QString& text) {
+        auto* l = new QLabel(text);
+        l->setWordWrap(true);
+        cards().back()->layout()->addWidget(l);
+    }
 
     void buildPanel() override {
         const bool pipe = str("shape", "H") == "P";
@@ -74,7 +82,7 @@ protected:
 
         card(QStringLiteral("리브 플레이트"));
         if (pipe) {
-            outText(QStringLiteral("리브 미지원"));
+            panelText(QStringLiteral("리브 미지원"));
         } else {
             segmentedRow("rib", QStringLiteral("리브"), true);
             if (str("rib", "off") == "on") {

@@ -1,5 +1,7 @@
 #include "modules/embed/app/embedmodule.h"
 
+#include <QLabel>
+#include <QLayout>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -24,6 +26,12 @@ public:
 
 protected:
     std::string str(const char* k, const char* def) const { return S().value(k, std::string(def)); }
+    // A line of text in the card being built.
+    void panelText(const QString& text) {
+        auto* l = new QLabel(text);
+        l->setWordWrap(true);
+        cards().back()->layout()->addWidget(l);
+    }
     bool on(const char* k) const { return str(k, "off") == "on"; }
 
     void buildPanel() override {
@@ -50,7 +58,7 @@ protected:
         const bool pct = on("pctMode");
         if (pct) {
             numberRow("pct", QStringLiteral("백분율"), QStringLiteral("%"), {5, 0, 100});
-            outText(QStringLiteral("보 φVn %1 kN").arg(q(fmt(cap.phiVn / 1e3, 1))) +
+            panelText(QStringLiteral("보 φVn %1 kN").arg(q(fmt(cap.phiVn / 1e3, 1))) +
                     (in.moment ? QStringLiteral(" · φMn %1 kN·m").arg(q(fmt(cap.phiMn / 1e6, 1))) : QString()));
         }
         numberRow("Nu", QStringLiteral("축력 Nu"), QStringLiteral("kN"), {5, {}, {}, QStringLiteral("인장 +")});
@@ -62,7 +70,7 @@ protected:
         pairs(segmentedRow("bMode", QStringLiteral("너비"), true), segmentedRow("hMode", QStringLiteral("높이"), true));
         if (str("bMode", "auto") == "user") compactRow("B", QStringLiteral("너비 B"), QStringLiteral("mm"), {10, 0});
         if (str("hMode", "auto") == "user") compactRow("H", QStringLiteral("높이 H"), QStringLiteral("mm"), {10, 0});
-        outText(QStringLiteral("B %1 · H %2 mm").arg(q(fmt(a.B, 0)), q(fmt(a.H, 0))));
+        panelText(QStringLiteral("B %1 · H %2 mm").arg(q(fmt(a.B, 0)), q(fmt(a.H, 0))));
         numberRow("t", QStringLiteral("두께 t"), QStringLiteral("mm"), {1, 0});
         segmentedRow("bearM", QStringLiteral("압축 전달"), true);
 

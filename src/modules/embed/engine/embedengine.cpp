@@ -177,18 +177,15 @@ EmbedResult design(const EmbedInput& inRaw) {
         warn("headDia", "헤드 지름이 앵커 지름 이하입니다");
     if (!pos(in.th)) warn("th", "콘크리트 부재 두께를 입력하십시오");
     else if (pos(in.anchor.hef) && in.anchor.hef >= in.th) warn("hef", "유효 묻힘깊이가 콘크리트 부재 두께 이상입니다");
-    for (auto [rib, p, key] : {std::tuple{&in.hRib, in.H, "hRib"}, {&in.vRib, in.B, "vRib"}}) {
+    for (auto [rib, p, kt, kh, kd] : {std::tuple{&in.hRib, in.H, "hT", "hH", "hDr"}, {&in.vRib, in.B, "vT", "vH", "vDr"}}) {
         if (!rib->on) continue;
-        if (!pos(rib->t)) warn(key, "리브 두께를 입력하십시오");
-        if (!pos(rib->h)) warn(key, "리브 높이를 입력하십시오");
-        if (!(std::isfinite(rib->dr) && rib->dr >= 0 && rib->dr <= p / 2)) warn(key, "리브 단부거리가 플레이트 안에 들어오지 않습니다");
+        if (!pos(rib->t)) warn(kt, "리브 두께를 입력하십시오");
+        if (!pos(rib->h)) warn(kh, "리브 높이를 입력하십시오");
+        if (!(std::isfinite(rib->dr) && rib->dr >= 0 && rib->dr <= p / 2)) warn(kd, "리브 단부거리가 플레이트 안에 들어오지 않습니다");
     }
     if ((in.hRib.on || in.vRib.on) && !pos(in.FyRib)) warn("ribSteel", "강재를 선택하십시오");
-    for (double e : {in.eL, in.eR, in.eT, in.eB})
-        if (!(e >= 0)) {
-            warn("edges", "콘크리트 연단거리를 입력하십시오");
-            break;
-        }
+    for (auto [e, key] : {std::pair{in.eL, "eL"}, {in.eR, "eR"}, {in.eT, "eT"}, {in.eB, "eB"}})
+        if (!(e >= 0)) warn(key, "콘크리트 연단거리를 입력하십시오");
     const Phi& ph = in.phi;
     for (double p : {ph.plate, ph.bearing, ph.yield, ph.rupture, ph.steelT, ph.steelV, ph.concT, ph.concV, ph.pullout})
         if (!(p > 0 && p <= 1)) {
@@ -246,7 +243,7 @@ EmbedResult design(const EmbedInput& inRaw) {
     const int k = A.cast() ? 4 : 6;
     if (std::min(sx, sy) < k * da)
         note("앵커 간격 " + f0(std::min(sx, sy)) + " mm 가 최소 " + f0(k * da) + " mm (" + std::to_string(k) + "da) 미만", "ncol");
-    if (caMin < 6 * da) note("앵커 연단거리 " + f0(caMin) + " mm 가 6da (" + f0(6 * da) + " mm) 미만", "edges");
+    if (caMin < 6 * da) note("앵커 연단거리 " + f0(caMin) + " mm 가 6da (" + f0(6 * da) + " mm) 미만", "ex");
     if (in.th < 1.5 * A.hef)
         note("콘크리트 부재 두께 " + f0(in.th) + " mm 가 1.5hef (" + f0(1.5 * A.hef) + " mm) 미만. 얇은 부재의 인장 파괴체는 별도 검토가 필요합니다", "th");
     if (in.sp && in.ncol % 2 == 1) note("열수가 홀수여서 중앙 앵커 열이 전단 플레이트 선과 겹칩니다. 상세를 확인하십시오", "ncol");
@@ -452,7 +449,7 @@ EmbedResult design(const EmbedInput& inRaw) {
         const std::string side = Mb >= Mt ? "지압측" : "인장측";
         r.checks.push_back(makeCheck(hv == 0 ? "RHM" : "RVM", label, "리브 휨", Mu, phiMn, "N·mm", side, "φMn = 0.9·Fyr·t·h²/4"));
         r.checks.push_back(makeCheck(hv == 0 ? "RHV" : "RVV", label, "리브 전단", Vu, phiVn, "N", side, "φVn = 0.9·0.6·Fyr·t·h"));
-        if (rib.h / rib.t > 20) note(label + " 높이/두께 " + fmt(rib.h / rib.t, 1) + ". 판폭두께비·좌굴은 별도 검토가 필요합니다", hv == 0 ? "hRib" : "vRib");
+        if (rib.h / rib.t > 20) note(label + " 높이/두께 " + fmt(rib.h / rib.t, 1) + ". 판폭두께비·좌굴은 별도 검토가 필요합니다", hv == 0 ? "hH" : "vH");
     }
 
     // 13. Anchor tension.
