@@ -15,6 +15,8 @@
 #include "modules/punch/app/punchmodule.h"
 #include "modules/sync/app/syncmodule.h"
 #include "modules/beam/app/beammodule.h"
+#include "modules/baseplate/app/basemodule.h"
+#include "modules/embed/app/embedmodule.h"
 
 namespace kesto {
 
@@ -46,6 +48,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
     suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
     suite.registerModule(beam::beamRecord());       // 보: every beam of the model, sized, named and standardised
+    suite.registerModule(baseplate::baseRecord());  // 베이스플레이트: column base plate and anchor bolts
+    suite.registerModule(embed::embedRecord());     // 임베디드 플레이트: plate cast into a concrete face
 }
 
 }  // namespace kesto

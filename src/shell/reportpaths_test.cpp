@@ -86,6 +86,9 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"column", "examples/column-building.json", true, 1},
         {"steel", "examples/steel-frame.json", false, 3},
         {"beam", "examples/beam-building.json", false, 4},
+        {"base", "examples/baseplate-h-column.json", false, 2},
+        {"base", "examples/baseplate-pipe.json", false, 2},
+        {"embed", "examples/embed-shear-tab.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

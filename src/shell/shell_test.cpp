@@ -94,6 +94,7 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
                                   "column\t기둥\t0.1.0\tscreen\tpreview", "steel\t철골 설계\t0.1.0\tscreen\tpreview",
                                   "foot\t기초\t0.1.0\tscreen\tpreview", "punch\t뚫림전단\t0.1.0\tscreen\tpreview",
                                   "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "beam\t보\t0.1.0\tscreen\tpreview"}));
+                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "base\t베이스플레이트\t0.1.0\tscreen\tpreview", "embed\t임베디드 플레이트\t0.1.0\tscreen\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
