@@ -14,6 +14,8 @@
 #include "modules/foot/app/footmodule.h"
 #include "modules/punch/app/punchmodule.h"
 #include "modules/sync/app/syncmodule.h"
+#include "modules/crane/app/cranemodule.h"
+#include "modules/composite/app/compmodule.h"
 
 namespace kesto {
 
@@ -44,6 +46,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
     suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
     suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
+    suite.registerModule(crane::craneRecord());     // 크레인 주행보: crane runway girder under a moving wheel train
+    suite.registerModule(comp::compRecord());       // 합성보: composite and encased steel beams
 }
 
 }  // namespace kesto

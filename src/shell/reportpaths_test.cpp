@@ -82,6 +82,9 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"punch", "examples/punch-footing.json", false, 2},
         {"foot", "examples/foot-isolated.json", false, 2},
         {"foot", "examples/foot-pilecap.json", false, 2},
+        {"crane", "examples/crane-cab.json", false, 3},
+        {"comp", "examples/composite-deck.json", false, 3},
+        {"comp", "examples/composite-encased.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
