@@ -72,7 +72,7 @@ std::string elevationSvg(const Json& flat, const Json& res) {
         const double xm = first + off;
         const double x = x0 + xm * sc;
         const bool on = xm >= -1e-6 && xm <= L + 1e-6;
-        const double cy = railY - 16;
+        const double cy = railY - 6 - 9;
         p.circle({x, cy}, 9, on ? "#fee2e2" : "#f1f5f9", on ? kLoad : "#94a3b8", 1.2);
         p.arrow({x, cy - 52}, {x, cy - 11}, on ? kLoad : "#94a3b8", 1.4, 6);
         p.text({x, cy - 56}, fmt(in.wheels[i].Pd, 1) + "+" + fmt(in.wheels[i].Pl, 1), small("middle", on ? kLoad : "#94a3b8"));
@@ -80,7 +80,7 @@ std::string elevationSvg(const Json& flat, const Json& res) {
     }
     for (size_t i = 1; i < xs.size(); ++i)
         if (std::abs(xs[i] - xs[i - 1]) > 20)
-            figure::dimension(p, {xs[i - 1], railY - 80}, {xs[i], railY - 80}, 0, fmt(in.wheels[i].d, 2), 10);
+            figure::dimension(p, {xs[i - 1], railY - 92}, {xs[i], railY - 92}, 0, fmt(in.wheels[i].d, 2) + " m", 10);
     figure::dimension(p, {x0, yTop + depth + 22}, {x1, yTop + depth + 22}, -14, "L = " + fmt(L, 2) + " m", 11);
     // Forces and bracing.
     if (frc.is_object())
@@ -128,7 +128,7 @@ std::string sectionSvg(const Json& flat, const Json& res) {
     }
     figure::dimension(p, {cx + B / 2 + 12, yBot}, {cx + B / 2 + 12, yTopH}, -8, "H " + fmt(in.H, 0), 10);
     figure::dimension(p, {cx - B / 2, yBot + 14}, {cx + B / 2, yBot + 14}, -6, "B " + fmt(in.B, 0), 10);
-    p.text({10, 18}, fmt(in.tw, 0) + " × " + fmt(in.tf, 0) + (tc > 0 ? " · 커버 " + fmt(Bc, 0) + " × " + fmt(tc, 0) : ""), small("start"));
+    p.text({10, 18}, "tw " + fmt(in.tw, 0) + " · tf " + fmt(in.tf, 0) + (tc > 0 ? " · 커버 " + fmt(Bc, 0) + " × " + fmt(tc, 0) : ""), small("start"));
     const Json& I = res.is_object() ? res.value("in", Json()) : Json();
     if (I.is_object()) p.text({10, 292}, "Fy " + fmt(num(I, "Fy"), 0) + " MPa", small("start", kLine));
     return p.str();
