@@ -27,3 +27,4 @@ void BM_CraneEightWheels(benchmark::State& state) {
 BENCHMARK(BM_CraneEightWheels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();
