@@ -17,6 +17,8 @@
 #include "modules/beam/app/beammodule.h"
 #include "modules/baseplate/app/basemodule.h"
 #include "modules/embed/app/embedmodule.h"
+#include "modules/crane/app/cranemodule.h"
+#include "modules/composite/app/compmodule.h"
 
 namespace kesto {
 
@@ -50,6 +52,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(beam::beamRecord());       // 보: every beam of the model, sized, named and standardised
     suite.registerModule(baseplate::baseRecord());  // 베이스플레이트: column base plate and anchor bolts
     suite.registerModule(embed::embedRecord());     // 임베디드 플레이트: plate cast into a concrete face
+    suite.registerModule(crane::craneRecord());     // 크레인 주행보: crane runway girder under a moving wheel train
+    suite.registerModule(comp::compRecord());       // 합성보: composite and encased steel beams
 }
 
 }  // namespace kesto

@@ -89,6 +89,9 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"base", "examples/baseplate-h-column.json", false, 2},
         {"base", "examples/baseplate-pipe.json", false, 2},
         {"embed", "examples/embed-shear-tab.json", false, 2},
+        {"crane", "examples/crane-cab.json", false, 3},
+        {"comp", "examples/composite-deck.json", false, 3},
+        {"comp", "examples/composite-encased.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

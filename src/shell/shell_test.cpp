@@ -95,6 +95,8 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
                                   "foot\t기초\t0.1.0\tscreen\tpreview", "punch\t뚫림전단\t0.1.0\tscreen\tpreview",
                                   "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "beam\t보\t0.1.0\tscreen\tpreview"}));
                                   "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "base\t베이스플레이트\t0.1.0\tscreen\tpreview", "embed\t임베디드 플레이트\t0.1.0\tscreen\tpreview"}));
+                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview",
+                                  "crane\t크레인 주행보\t0.1.0\tscreen\tpreview", "comp\t합성보\t0.1.0\tscreen\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
