@@ -13,6 +13,8 @@
 #include "modules/steel/app/steelmodule.h"
 #include "modules/foot/app/footmodule.h"
 #include "modules/punch/app/punchmodule.h"
+#include "modules/corbel/app/corbelmodule.h"
+#include "modules/deck/app/deckmodule.h"
 #include "modules/sync/app/syncmodule.h"
 
 namespace kesto {
@@ -44,6 +46,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
     suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
     suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
+    suite.registerModule(corbel::corbelRecord());   // 브라켓: one corbel by shear friction and the bracket rules
+    suite.registerModule(deck::deckRecord());       // 데크 슬래브: a slab on a steel deck, construction and service
 }
 
 }  // namespace kesto

@@ -82,6 +82,8 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"punch", "examples/punch-footing.json", false, 2},
         {"foot", "examples/foot-isolated.json", false, 2},
         {"foot", "examples/foot-pilecap.json", false, 2},
+        {"bracket", "examples/corbel-check.json", false, 2},
+        {"deck", "examples/deck-truss.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
