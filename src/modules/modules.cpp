@@ -15,6 +15,7 @@
 #include "modules/punch/app/punchmodule.h"
 #include "modules/corbel/app/corbelmodule.h"
 #include "modules/deck/app/deckmodule.h"
+#include "modules/opening/app/openingmodule.h"
 #include "modules/sync/app/syncmodule.h"
 
 namespace kesto {
@@ -48,6 +49,7 @@ void registerModules(Suite& suite) {
     suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
     suite.registerModule(corbel::corbelRecord());   // 브라켓: one corbel by shear friction and the bracket rules
     suite.registerModule(deck::deckRecord());       // 데크 슬래브: a slab on a steel deck, construction and service
+    suite.registerModule(opening::openingRecord()); // 개구부: openings in beam webs and in walls
 }
 
 }  // namespace kesto

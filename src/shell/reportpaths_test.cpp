@@ -84,6 +84,8 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"foot", "examples/foot-pilecap.json", false, 2},
         {"bracket", "examples/corbel-check.json", false, 2},
         {"deck", "examples/deck-truss.json", false, 2},
+        {"opening", "examples/opening-beam.json", false, 2},
+        {"opening", "examples/opening-shearwall.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
