@@ -16,6 +16,7 @@
 #include "modules/corbel/app/corbelmodule.h"
 #include "modules/deck/app/deckmodule.h"
 #include "modules/opening/app/openingmodule.h"
+#include "modules/buoyancy/app/buoymodule.h"
 #include "modules/sync/app/syncmodule.h"
 
 namespace kesto {
@@ -50,6 +51,7 @@ void registerModules(Suite& suite) {
     suite.registerModule(corbel::corbelRecord());   // 브라켓: one corbel by shear friction and the bracket rules
     suite.registerModule(deck::deckRecord());       // 데크 슬래브: a slab on a steel deck, construction and service
     suite.registerModule(opening::openingRecord()); // 개구부: openings in beam webs and in walls
+    suite.registerModule(buoy::buoyRecord());       // 부력 검토: a basement against uplift, from the model
 }
 
 }  // namespace kesto

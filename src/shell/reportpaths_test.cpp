@@ -86,6 +86,7 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"deck", "examples/deck-truss.json", false, 2},
         {"opening", "examples/opening-beam.json", false, 2},
         {"opening", "examples/opening-shearwall.json", false, 2},
+        {"buoy", "examples/buoyancy-basement.json", false, 3},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

@@ -94,7 +94,8 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
                                   "column\t기둥\t0.1.0\tscreen\tpreview", "steel\t철골 설계\t0.1.0\tscreen\tpreview",
                                   "foot\t기초\t0.1.0\tscreen\tpreview", "punch\t뚫림전단\t0.1.0\tscreen\tpreview",
                                   "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "bracket\t브라켓\t0.1.0\tscreen\tpreview",
-                                  "deck\t데크 슬래브\t0.1.0\tscreen\tpreview", "opening\t개구부\t0.1.0\tscreen\tpreview"}));
+                                  "deck\t데크 슬래브\t0.1.0\tscreen\tpreview", "opening\t개구부\t0.1.0\tscreen\tpreview",
+                                  "buoy\t부력 검토\t0.1.0\tscreen\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
