@@ -1,6 +1,7 @@
 #include "modules/buoyancy/app/buoymodule.h"
 
 #include <QCheckBox>
+#include <algorithm>
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>

@@ -16,6 +16,7 @@
 #include "core/report/reportkit.h"
 #include "core/testsupport/fakemodules.h"
 #include "core/testsupport/testpaths.h"
+#include "modules/buoyancy/prep/buoycalc.h"
 
 namespace kesto {
 namespace {
@@ -50,7 +51,7 @@ protected:
         return done.value_or(false);
     }
 
-    static inline gen::test::SimProcess sim;
+    gen::test::SimProcess sim;
     std::unique_ptr<ModuleRoot> root;
     std::unique_ptr<ModuleApi> api;
     buoy::BuoyScreen* screen = nullptr;

@@ -64,7 +64,10 @@ TEST(BuoyGeometry, HullOffsetAndCells) {
     // The grid approximation agrees with the exact cells.
     const std::vector<double> t = tributary(g, out);
     double tsum = 0;
-    for (double a : t) tsum += a, EXPECT_NEAR(a, 4, 0.25);
+    for (double a : t) {
+        tsum += a;
+        EXPECT_NEAR(a, 4, 0.25);
+    }
     EXPECT_NEAR(tsum, polyArea(out), 1e-9);
 }
 

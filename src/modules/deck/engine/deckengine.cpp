@@ -352,7 +352,7 @@ DeckResult design(const DeckInput& in) {
     for (std::size_t i = 0; i < checks.size(); ++i) {
         if (checks[i]["ref"].get<bool>()) continue;
         ok = ok && checks[i]["ok"].get<bool>();
-        if (gov < 0 || checks[i]["ratio"].get<double>() > checks[gov]["ratio"].get<double>()) gov = static_cast<int>(i);
+        if (gov < 0 || checks[i]["ratio"].get<double>() > checks[static_cast<std::size_t>(gov)]["ratio"].get<double>()) gov = static_cast<int>(i);
     }
 
     const std::string bottomName = in.truss ? fmt(in.n2, 0) + "-φ" + fmt(in.D2, 0) + "@" + fmt(P, 0)
@@ -399,7 +399,7 @@ DeckResult design(const DeckInput& in) {
                  {"topName", barName(in.D5) + "@" + fmt(sTop, 0)}, {"botName", bottomName}};
     r["schedule"] = sched;
     r["checks"] = checks;
-    r["gov"] = checks[gov];
+    r["gov"] = checks[static_cast<std::size_t>(gov)];
     r["ok"] = ok;
     out.r = std::move(r);
     out.ok = ok;

@@ -155,7 +155,14 @@ kit::ReportEntry deckReport() {
                 p2.push_back(kit.figure(q(beamSvg(S, r)), QStringLiteral("연속보 모멘트")));
                 p2.push_back(kit.table(serviceRows(r)));
                 p2.push_back(kit.H3(QStringLiteral("데크 슬래브 일람표")));
-                p2.push_back(kit.table(scheduleRows(r)));
+                // Seventeen columns do not fit across a page: the top bars, then the bottom bars.
+                std::vector<QStringList> top, bottom;
+                for (const auto& row : scheduleRows(r)) {
+                    top.push_back(row.mid(0, 10));
+                    bottom.push_back(QStringList{row[0]} + row.mid(10));
+                }
+                p2.push_back(kit.table(top));
+                p2.push_back(kit.table(bottom));
                 parts.pages.push_back(std::move(p2));
                 std::vector<ReportKit::Block> p3;
                 p3.push_back(kit.H2(QStringLiteral("5. 검토 (Check)")));
