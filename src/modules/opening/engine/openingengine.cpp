@@ -503,7 +503,8 @@ OpeningResult design(const OpeningInput& in) {
     if (!out.warnings.empty()) return out;
     std::size_t gov = 0;
     bool ok = true;
-    Json& checks = out.r["checks"];
+    // A copy: the result's members move as more are added.
+    const Json checks = out.r["checks"];
     for (std::size_t i = 0; i < checks.size(); ++i) {
         if (checks[i]["ratio"].get<double>() > checks[gov]["ratio"].get<double>()) gov = i;
         ok = ok && checks[i]["ok"].get<bool>();
