@@ -99,7 +99,7 @@ kit::ReportEntry buoyReport() {
                                      {QStringLiteral("설계 지하수위"), QStringLiteral("G.L −%1 m").arg(f(r["lvWater"], 3)), QStringLiteral("개요판 지반")},
                                      {QStringLiteral("단위중량"), QStringLiteral("물 %1 · 콘크리트 %2 kN/m³").arg(f(r["gw"], 2), f(r["gc"], 1)), {}},
                                      {QStringLiteral("자중 케이스"), cases.isEmpty() ? QStringLiteral("-") : cases.join(QStringLiteral(", ")),
-                                      g.contains("unit") ? QStringLiteral("반력 단위 %1").arg(q(g["unit"])) : QString()},
+                                      g.contains("unit") ? QStringLiteral("모델 단위 %1").arg(q(g["unit"])) : QString()},
                                      {QStringLiteral("목표 안전율"), f(r["target"], 2), QStringLiteral("관용값 (기본 1.2)")}}));
                 p1.push_back(kit.H2(QStringLiteral("2. 부력과 저항 (Uplift and Resistance)")));
                 p1.push_back(kit.table(summaryRows(r)));

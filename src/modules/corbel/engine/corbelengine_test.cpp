@@ -132,12 +132,14 @@ TEST(CorbelEngine, CheckModeBarsAndSpacing) {
     EXPECT_EQ((*checkOf(one.r, "AS"))["name"], "주인장철근 As");
     EXPECT_NEAR(one.r["AhProv"].get<double>(), 2 * 126.7, 1e-9);
 
+    // 16 bars: 33.3 mm apart, just above 1.5·db = 33.3 mm; 20 bars: 26 mm, crowded.
     in.nMain = 16;
-    in.bw = 600;
+    EXPECT_FALSE(hasNote(design(in), "주인장철근"));
+    in.nMain = 20;
     const CorbelResult crowded = design(in);
     ASSERT_EQ(crowded.status, Status::ok);
-    EXPECT_NEAR(crowded.r["sMain"].get<double>(), 500.0 / 15, 1e-9);
-    EXPECT_TRUE(hasNote(crowded, "주인장철근 16본이 폭 600 mm 안에서 간격 33 mm 로 좁습니다"));
+    EXPECT_NEAR(crowded.r["sMain"].get<double>(), 500.0 / 19, 1e-9);
+    EXPECT_TRUE(hasNote(crowded, "주인장철근 20본이 폭 600 mm 안에서 간격 26 mm 로 좁습니다"));
 }
 
 TEST(CorbelEngine, BadInputIsRefusedTogether) {

@@ -104,7 +104,7 @@ std::string beamSvg(const Json& S, const Json& res) {
     if (spans > 1) p.text({x0 + Ls, yM - 0.125 * k * 0.5 + 2}, "−" + fmt(c[0].mNeg, 3) + "wL²", {10, "middle", "#b91c1c", false, true});
     std::string head = "사용단계 " + std::to_string(spans) + "경간 연속보";
     if (res.is_object() && res.contains("serv"))
-        head += " · Mu+ " + fmt(res["serv"]["Mpos"].get<double>(), 2) + " · Mu− " + fmt(res["serv"]["Mneg"].get<double>(), 2) + " kN·m/m";
+        head += " · 정모멘트 " + fmt(res["serv"]["Mpos"].get<double>(), 2) + " · 부모멘트 " + fmt(res["serv"]["Mneg"].get<double>(), 2) + " kN·m/m";
     p.text({10, 18}, head, {12, "start", "#111", true});
     return p.str();
 }

@@ -45,9 +45,10 @@ std::string elevationSvg(const Json& S, const Json& res) {
         // Chords and their shares.
         const Json sh = res.is_object() ? res.value("shares", Json()) : Json();
         const double up = num(sh, "up", 0), lo = num(sh, "lo", 0);
-        const double yU = (cy + Ho / 2 + H) / 2, yL = (cy - Ho / 2) / 2;
-        if (up > 0) p.text({P(cx, yU).x, P(cx, yU).y + 4}, "위 현 " + fmt(up * 100, 0) + " %", {11, "middle", "#1d4ed8", true, true});
-        if (lo > 0) p.text({P(cx, yL).x, P(cx, yL).y + 4}, "아래 현 " + fmt(lo * 100, 0) + " %", {11, "middle", "#1d4ed8", true, true});
+        // Beside the opening, clear of the bars and of the dimension under the beam.
+        const double yU = (cy + Ho / 2 + H) / 2, yL = (cy - Ho / 2) / 2, xl = cx + Wo / 2 + 90;
+        if (up > 0) p.text({P(xl, yU).x, P(xl, yU).y + 4}, "위 현 " + fmt(up * 100, 0) + " %", {11, "start", "#1d4ed8", true, true});
+        if (lo > 0) p.text({P(xl, yL).x, P(xl, yL).y + 4}, "아래 현 " + fmt(lo * 100, 0) + " %", {11, "start", "#1d4ed8", true, true});
         // Bars beside the opening and corner bars.
         for (double dx : {-Wo / 2 - 40, Wo / 2 + 40}) p.line(P(cx + dx, 40), P(cx + dx, H - 40), kAdd, 2);
         if (!circ)
@@ -56,7 +57,7 @@ std::string elevationSvg(const Json& S, const Json& res) {
                     const double ax = cx + sx * Wo / 2, ay = cy + sy * Ho / 2;
                     p.line(P(ax + sx * 10 - sx * 60, ay + sy * 10 + sy * 60), P(ax + sx * 10 + sx * 60, ay + sy * 10 - sy * 60), kAdd, 1.6);
                 }
-        figure::dimension(p, P(cx - Wo / 2, 0), P(cx + Wo / 2, 0), 14, "Wo " + fmt(Wo, 0), 11);
+        figure::dimension(p, P(cx - Wo / 2, 0), P(cx + Wo / 2, 0), -14, "Wo " + fmt(Wo, 0), 11);
         figure::dimension(p, P(len, 0), P(len, H), -8, "H " + fmt(H, 0), 11);
         p.text({10, 18}, "보 웨브 개구부", {12, "start", "#111", true});
         return p.str();
@@ -71,9 +72,23 @@ std::string elevationSvg(const Json& S, const Json& res) {
     auto P = [&](double x, double y) { return Pt{ox + x * sc, oy + (hw - y) * sc}; };
     p.rect(P(0, hw).x, P(0, hw).y, Lw * sc, hw * sc, "#f4f4f5", "#18181b", 1.4);
     const double sv = val(S, "barVs", 200), sh = val(S, "barHs", 200);
-    for (double x = sv / 2; x < Lw && (Lw / sv) < 200; x += sv)
-        if (x < x0 || x > x0 + Wo) p.line(P(x, 0), P(x, hw), "#d4d4d8", 0.6);
-    for (double y = sh / 2; y < hw && (hw / sh) < 200; y += sh) p.line(P(0, y), P(x0, y), "#d4d4d8", 0.6), p.line(P(x0 + Wo, y), P(Lw, y), "#d4d4d8", 0.6);
+    // The bars, cut where the opening is.
+    for (double x = sv / 2; x < Lw && (Lw / sv) < 200; x += sv) {
+        if (x < x0 || x > x0 + Wo) {
+            p.line(P(x, 0), P(x, hw), "#d4d4d8", 0.6);
+        } else {
+            if (y0 > 0) p.line(P(x, 0), P(x, y0), "#d4d4d8", 0.6);
+            if (y0 + Ho < hw) p.line(P(x, y0 + Ho), P(x, hw), "#d4d4d8", 0.6);
+        }
+    }
+    for (double y = sh / 2; y < hw && (hw / sh) < 200; y += sh) {
+        if (y < y0 || y > y0 + Ho) {
+            p.line(P(0, y), P(Lw, y), "#d4d4d8", 0.6);
+        } else {
+            p.line(P(0, y), P(x0, y), "#d4d4d8", 0.6);
+            p.line(P(x0 + Wo, y), P(Lw, y), "#d4d4d8", 0.6);
+        }
+    }
     const Pt o = P(x0, y0 + Ho);
     p.rect(o.x, o.y, Wo * sc, Ho * sc, "#ffffff", "#18181b", 1.4);
     for (double dx : {-60.0, Wo + 60}) p.line(P(x0 + dx, std::max(0.0, y0 - 400)), P(x0 + dx, std::min(hw, y0 + Ho + 400)), kAdd, 2);
@@ -85,7 +100,7 @@ std::string elevationSvg(const Json& S, const Json& res) {
         p.text({P(x0 + Wo + (Lw - x0 - Wo) / 2, 0).x, P(0, hw / 2).y}, fmt(pr[1]["share"].get<double>() * 100, 0) + " %",
                {12, "middle", "#1d4ed8", true, true});
     }
-    figure::dimension(p, P(x0, 0), P(x0 + Wo, 0), 14, "Wo " + fmt(Wo, 0), 11);
+    figure::dimension(p, P(x0, 0), P(x0 + Wo, 0), -14, "Wo " + fmt(Wo, 0), 11);
     p.text({10, 18}, in ? "벽 면내 개구부" : "벽 면외 개구부", {12, "start", "#111", true});
     return p.str();
 }
