@@ -26,8 +26,8 @@ std::string sectionSvg(const Json& S) {
     const double H = std::clamp(val(S, "H", 120), 40.0, 2000.0), P = std::clamp(val(S, "P", 200), 50.0, 2000.0);
     const double Ct = std::min(val(S, "Ct", 20), H / 3), Cb = std::min(val(S, "Cb", 20), H / 3);
     const double span = 2 * P;
-    const double sc = std::min((W - 80) / span, (Hh - 70) / H);
-    const double x0 = (W - span * sc) / 2, yb = Hh - 40;
+    const double sc = std::min((W - 120) / span, (Hh - 70) / H);
+    const double x0 = (W - 50 - span * sc) / 2, yb = Hh - 40;
     auto P2 = [&](double x, double y) { return Pt{x0 + x * sc, yb - y * sc}; };  // y up from the soffit
     std::vector<Pt> outline{P2(0, 0), P2(span, 0), P2(span, H), P2(0, H)};
     if (!truss) {

@@ -34,8 +34,8 @@ std::string elevationSvg(const Json& S, const Json& res) {
         const double Wo = std::min(circ ? D * val(S, "circFac", 0.8) : val(S, "Wo", 300), 4 * H);
         const double Ho = std::min(circ ? D * val(S, "circFac", 0.8) : val(S, "Ho", 300), H);
         const double len = std::max(Wo * 3, 2.4 * H);
-        const double sc = std::min((W - 60) / len, (Hh - 90) / H);
-        const double x0 = (W - len * sc) / 2, yTop = 50;
+        const double sc = std::min((W - 110) / len, (Hh - 90) / H);
+        const double x0 = (W - 50 - len * sc) / 2, yTop = 50;
         auto P = [&](double x, double y) { return Pt{x0 + x * sc, yTop + (H - y) * sc}; };  // y up from the soffit
         p.rect(P(0, H).x, P(0, H).y, len * sc, H * sc, "#f4f4f5", "#18181b", 1.4);
         const double cx = len / 2, cy = std::clamp(H / 2 + num(S, "e", 0), 0.0, H);
