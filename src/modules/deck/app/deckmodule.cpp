@@ -1,7 +1,10 @@
 #include "modules/deck/app/deckmodule.h"
 
+#include <QTableWidget>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "core/export/tablewidget.h"
 #include "core/kit/screenkit.h"
 #include "core/moduleroot.h"
 #include "modules/deck/figures/deckfigures.h"
@@ -14,7 +17,7 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
-class DeckModule : public kit::KitModule {
+class DeckModule : public kit::KitModule, public TableSource {
 public:
     DeckModule(ModuleRoot& root, const ModuleRecord& rec) : KitModule(root, rec, deckSchema(), QString::fromLatin1(kSettingsKey)) {}
 
@@ -110,8 +113,36 @@ protected:
         return {{q(sectionSvg(S0)), QStringLiteral("데크 단면")}, {q(beamSvg(S0, m_calc.result)), QStringLiteral("연속보 모멘트")}};
     }
 
+public:
+    // The tables offered for the workbook, as the screen shows them.
+    std::vector<NamedTable> tables() override {
+        const Json& r = m_calc.result;
+        if (!r.contains("checks")) return {};
+        const std::pair<QString, std::vector<QStringList>> sets[] = {{QStringLiteral("검토"), checkRows(r)},
+                                                                     {QStringLiteral("사용단계 배근"), serviceRows(r)},
+                                                                     {QStringLiteral("데크 슬래브 일람표"), scheduleRows(r)},
+                                                                     {QStringLiteral("하중"), loadRows(r)}};
+        std::vector<NamedTable> out;
+        for (std::size_t i = 0; i < std::size(sets); ++i) {
+            xport::ResultTable t;
+            bool head = true;
+            for (const QStringList& row : sets[i].second) {
+                std::vector<xport::TableCell> cells;
+                for (const QString& c : row) cells.push_back(head ? xport::th(c.toStdString()) : xport::td(c.toStdString()));
+                if (head) t.header(std::move(cells));
+                else t.row(std::move(cells));
+                head = false;
+            }
+            if (!m_tables[i]) m_tables[i] = std::make_unique<QTableWidget>();
+            xport::fillTable(m_tables[i].get(), t);
+            out.push_back({sets[i].first, m_tables[i].get()});
+        }
+        return out;
+    }
+
 private:
     kit::Calculation m_calc;
+    std::unique_ptr<QTableWidget> m_tables[4];
 };
 
 }  // namespace

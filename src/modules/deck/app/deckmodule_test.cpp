@@ -35,6 +35,13 @@ TEST(DeckScreen, RunsReportsAndRefusesBadInput) {
     EXPECT_EQ(r["in"]["kind"], "truss");
     EXPECT_EQ(r["schedule"]["SLAB"], "DS1");
     EXPECT_EQ(kit->R().statusText(), "정상");
+    // The four tables offered for the workbook; the schedule is one row under its header.
+    auto* tables = dynamic_cast<TableSource*>(api.get());
+    ASSERT_NE(tables, nullptr);
+    const std::vector<NamedTable> t = tables->tables();
+    ASSERT_EQ(t.size(), 4u);
+    EXPECT_EQ(t[2].name, QStringLiteral("데크 슬래브 일람표"));
+    EXPECT_EQ(t[2].el->rowCount(), 2);
     ReportKit rk(ReportMode::Full);
     api->renderReport(rk);
     EXPECT_GE(rk.pageCount(), 2);
