@@ -2,6 +2,7 @@
 
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <iterator>
 #include <memory>
 
 #include "core/export/tablewidget.h"
