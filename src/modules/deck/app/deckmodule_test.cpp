@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include "core/kit/screenkit.h"
