@@ -13,6 +13,10 @@
 #include "modules/steel/app/steelmodule.h"
 #include "modules/foot/app/footmodule.h"
 #include "modules/punch/app/punchmodule.h"
+#include "modules/corbel/app/corbelmodule.h"
+#include "modules/deck/app/deckmodule.h"
+#include "modules/opening/app/openingmodule.h"
+#include "modules/buoyancy/app/buoymodule.h"
 #include "modules/sync/app/syncmodule.h"
 #include "modules/beam/app/beammodule.h"
 #include "modules/baseplate/app/basemodule.h"
@@ -54,6 +58,10 @@ void registerModules(Suite& suite) {
     suite.registerModule(embed::embedRecord());     // 임베디드 플레이트: plate cast into a concrete face
     suite.registerModule(crane::craneRecord());     // 크레인 주행보: crane runway girder under a moving wheel train
     suite.registerModule(comp::compRecord());       // 합성보: composite and encased steel beams
+    suite.registerModule(corbel::corbelRecord());   // 브라켓: one corbel by shear friction and the bracket rules
+    suite.registerModule(deck::deckRecord());       // 데크 슬래브: a slab on a steel deck, construction and service
+    suite.registerModule(opening::openingRecord()); // 개구부: openings in beam webs and in walls
+    suite.registerModule(buoy::buoyRecord());       // 부력 검토: a basement against uplift, from the model
 }
 
 }  // namespace kesto

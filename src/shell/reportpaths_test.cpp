@@ -92,6 +92,11 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"crane", "examples/crane-cab.json", false, 3},
         {"comp", "examples/composite-deck.json", false, 3},
         {"comp", "examples/composite-encased.json", false, 2},
+        {"bracket", "examples/corbel-check.json", false, 2},
+        {"deck", "examples/deck-truss.json", false, 2},
+        {"opening", "examples/opening-beam.json", false, 2},
+        {"opening", "examples/opening-shearwall.json", false, 2},
+        {"buoy", "examples/buoyancy-basement.json", false, 3},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

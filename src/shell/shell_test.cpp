@@ -97,6 +97,9 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
                                   "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "base\t베이스플레이트\t0.1.0\tscreen\tpreview", "embed\t임베디드 플레이트\t0.1.0\tscreen\tpreview"}));
                                   "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview",
                                   "crane\t크레인 주행보\t0.1.0\tscreen\tpreview", "comp\t합성보\t0.1.0\tscreen\tpreview"}));
+                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "bracket\t브라켓\t0.1.0\tscreen\tpreview",
+                                  "deck\t데크 슬래브\t0.1.0\tscreen\tpreview", "opening\t개구부\t0.1.0\tscreen\tpreview",
+                                  "buoy\t부력 검토\t0.1.0\tscreen\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
