@@ -14,6 +14,9 @@
 #include "modules/foot/app/footmodule.h"
 #include "modules/punch/app/punchmodule.h"
 #include "modules/sync/app/syncmodule.h"
+#include "modules/purlin/app/purlinmodule.h"
+#include "modules/cm/app/scalemodule.h"
+#include "modules/bolt/app/boltmodule.h"
 
 namespace kesto {
 
@@ -44,6 +47,9 @@ void registerModules(Suite& suite) {
     suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
     suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
     suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
+    suite.registerModule(purlin::purlinRecord());   // 중도리 · 띠장: purlins and girts over 1–3 spans
+    suite.registerModule(cm::scaleRecord());        // Cm 계수: response-spectrum scale-up factor (tool)
+    suite.registerModule(bolt::boltRecord());       // 볼트 접합: beam web shear tab connection
 }
 
 }  // namespace kesto
