@@ -16,6 +16,12 @@ TEST(ScaleTool, PasteReadsAndCalculates) {
     EXPECT_EQ(t.readingText(), QStringLiteral("케이스 4 · 줄 4 · 합계행 4"));
     t.run();
     ASSERT_TRUE(t.hasResult()) << t.messageText().toStdString();
+    const QByteArray dir = qgetenv("KESTO_SHOT_DIR");
+    if (!dir.isEmpty()) {
+        t.resize(720, 900);
+        t.show();
+        t.grab().save(QString::fromUtf8(dir) + "/scale.png");
+    }
     const QString all = t.resultLines().join('\n');
     EXPECT_TRUE(all.contains(QStringLiteral("X|EX|1,000.0|RX|800.0|850.0|1.063|1.063|보정 필요"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Y|EY|1,000.0|RY|900.0|850.0|0.944|1.000|보정 불필요"))) << all.toStdString();
