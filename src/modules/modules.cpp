@@ -23,6 +23,9 @@
 #include "modules/embed/app/embedmodule.h"
 #include "modules/crane/app/cranemodule.h"
 #include "modules/composite/app/compmodule.h"
+#include "modules/purlin/app/purlinmodule.h"
+#include "modules/cm/app/scalemodule.h"
+#include "modules/bolt/app/boltmodule.h"
 
 namespace kesto {
 
@@ -62,6 +65,9 @@ void registerModules(Suite& suite) {
     suite.registerModule(deck::deckRecord());       // 데크 슬래브: a slab on a steel deck, construction and service
     suite.registerModule(opening::openingRecord()); // 개구부: openings in beam webs and in walls
     suite.registerModule(buoy::buoyRecord());       // 부력 검토: a basement against uplift, from the model
+    suite.registerModule(purlin::purlinRecord());   // 중도리 · 띠장: purlins and girts over 1–3 spans
+    suite.registerModule(cm::scaleRecord());        // Cm 계수: response-spectrum scale-up factor (tool)
+    suite.registerModule(bolt::boltRecord());       // 볼트 접합: beam web shear tab connection
 }
 
 }  // namespace kesto

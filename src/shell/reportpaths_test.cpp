@@ -97,6 +97,8 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"opening", "examples/opening-beam.json", false, 2},
         {"opening", "examples/opening-shearwall.json", false, 2},
         {"buoy", "examples/buoyancy-basement.json", false, 3},
+        {"purlin", "examples/purlin-roof.json", false, 2},
+        {"bolt", "examples/bolt-shear-tab.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

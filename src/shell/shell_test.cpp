@@ -100,6 +100,8 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
                                   "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "bracket\t브라켓\t0.1.0\tscreen\tpreview",
                                   "deck\t데크 슬래브\t0.1.0\tscreen\tpreview", "opening\t개구부\t0.1.0\tscreen\tpreview",
                                   "buoy\t부력 검토\t0.1.0\tscreen\tpreview"}));
+                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "purlin\t중도리 · 띠장\t0.1.0\tscreen\tpreview",
+                                  "scale\tScale-up Factor\t0.1.0\ttool\tpreview", "bolt\t볼트 접합\t0.1.0\tscreen\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
