@@ -1,4 +1,5 @@
 #include "modules/rating/prep/ratecalc.h"
+#include "modules/rating/prep/ratetable.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,28 @@ TEST(RateCalculation, NoResultBlocksAndZeroImportanceOverridesStillRate) {
     for (const auto& n : bad.notes) noted = noted || n.key == "g";
     EXPECT_TRUE(noted);
     EXPECT_GT(bad.result["state"].get<double>(), 5.0);
+}
+
+TEST(RateTable, RowsPerTaskAndEscapedStoreyNames) {
+    Json floor = {{"name", "<b>1층</b> & \"A\""}, {"from", "1"}, {"to", "3"}, {"sf", {{"col", "0.8"}}}};
+    floor["items"]["crack"]["col"]["cnt"] = {0, 0, 0, 2, 0};
+    const RateResult dia = evaluate({{"kind", "dia"}, {"flA", 3}, {"floors", {floor}}, {"tilt", {{"grade", "b"}}}});
+    const auto rows = resultTable(dia);
+    ASSERT_EQ(rows.size(), 5u);  // header, 안전성, 상태, 종합, 최종결과
+    EXPECT_EQ(rows[1][0].text, "<b>1층</b> & \"A\" (1층 ~ 3층) 라멘(RC)");
+    EXPECT_EQ(rows[1][3].text, "1.00");  // column capacity: ratio 0.8 → a
+    EXPECT_EQ(rows[2][3].text, "7.00");  // crack d
+    EXPECT_TRUE(rows[2][3].bold);
+    EXPECT_EQ(rows[1][1].text, "기울기 B · 침하 -");
+    EXPECT_EQ(rows.back()[0].text, "최종결과");
+    const std::string h = tableHtml(rows);
+    EXPECT_EQ(h.find("<b>1층"), std::string::npos);
+    EXPECT_NE(h.find("&lt;b&gt;1층&lt;/b&gt; &amp; &quot;A&quot;"), std::string::npos);
+    EXPECT_NE(tableTsv(rows).find("최종결과\t안전성평가: "), std::string::npos);
+
+    const RateResult chk = evaluate({{"kind", "chk"}, {"flA", 3}, {"floors", {floor}}});
+    EXPECT_EQ(resultTable(chk).size(), 3u);  // header, 상태, 최종결과
+    EXPECT_EQ(resultTable(evaluate(Json::object())).size(), 2u);
 }
 
 }  // namespace
