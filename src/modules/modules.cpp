@@ -14,6 +14,8 @@
 #include "modules/foot/app/footmodule.h"
 #include "modules/punch/app/punchmodule.h"
 #include "modules/sync/app/syncmodule.h"
+#include "modules/survey/app/surveymodule.h"
+#include "modules/rating/app/ratemodule.h"
 
 namespace kesto {
 
@@ -44,6 +46,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
     suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
     suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
+    suite.registerModule(survey::moduleRecord());   // 현장조사 기준수량: sample storeys and test points (tool)
+    suite.registerModule(rate::rateRecord());       // 상태평가: condition rating of an existing building
 }
 
 }  // namespace kesto
