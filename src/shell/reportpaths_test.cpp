@@ -82,6 +82,8 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"punch", "examples/punch-footing.json", false, 2},
         {"foot", "examples/foot-isolated.json", false, 2},
         {"foot", "examples/foot-pilecap.json", false, 2},
+        {"rate", "examples/rating-diagnosis.json", false, 4},
+        {"rate", "examples/rating-inspection.json", false, 3},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

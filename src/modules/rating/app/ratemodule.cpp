@@ -71,7 +71,10 @@ public:
         QStyledItemDelegate::setEditorData(editor, i);
     }
     void setModelData(QWidget* editor, QAbstractItemModel* m, const QModelIndex& i) const override {
-        if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) return m->setData(i, e->toPlainText(), Qt::EditRole);
+        if (auto* e = qobject_cast<QPlainTextEdit*>(editor)) {
+            m->setData(i, e->toPlainText(), Qt::EditRole);
+            return;
+        }
         QStyledItemDelegate::setModelData(editor, m, i);
     }
     void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& o, const QModelIndex& i) const override {

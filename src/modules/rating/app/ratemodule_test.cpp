@@ -2,6 +2,7 @@
 // the copied table and the report.
 #include "modules/rating/app/ratemodule.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTabBar>
 #include <QTableWidget>
@@ -10,6 +11,7 @@
 #include "core/kit/screenkit.h"
 #include "core/moduleroot.h"
 #include "core/report/reportkit.h"
+#include "modules/rating/prep/ratecalc.h"
 
 namespace kesto::rate {
 namespace {
@@ -72,7 +74,9 @@ TEST(RateScreen, GridEditsAndPasteRecompute) {
     const Json cnt = m.api->getState()["floors"][0]["items"]["crack"]["col"]["cnt"];
     EXPECT_EQ(cnt, (Json{5, 3, 2, 1, 0}));
     // Eleven columns: K = 3 worst: d, c, c.
-    EXPECT_NEAR(m.result()["state"].get<double>(), (7 + 5 + 5) / 3.0, 1e-12);
+    const Json col = m.result()["floors"][0]["members"][0];
+    ASSERT_EQ(col["member"], "col");
+    EXPECT_NEAR(col["items"]["crack"]["score"].get<double>(), (7 + 5 + 5) / 3.0, 1e-12);
     shot(m, "rate-grid");
 
     ReportKit kit(ReportMode::Full);

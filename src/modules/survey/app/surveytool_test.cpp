@@ -37,7 +37,8 @@ TEST(SurveyTool, TypedInputsTableCopyAndClear) {
     t.setField("floors", "열두");
     ASSERT_NE(t.edit("floors"), nullptr);
     EXPECT_FALSE(t.edit("floors")->styleSheet().isEmpty());
-    EXPECT_EQ(t.view().n, 3);  // by area alone
+    EXPECT_EQ(t.view().su.floors.dia, 0);
+    EXPECT_EQ(t.view().n, 4);  // by area alone
 
     const auto sheet = t.fieldSheet();
     EXPECT_EQ(sheet->pageCount(), 1);
