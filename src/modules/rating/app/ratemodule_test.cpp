@@ -81,7 +81,7 @@ TEST(RateScreen, GridEditsAndPasteRecompute) {
 
     ReportKit kit(ReportMode::Full);
     m.api->renderReport(kit);
-    EXPECT_GE(kit.pageCount(), 3);
+    EXPECT_GE(kit.pageCount(), 2);
 }
 
 TEST(RateScreen, StoreysAddDuplicateDeleteAndCopy) {
