@@ -26,6 +26,8 @@
 #include "modules/purlin/app/purlinmodule.h"
 #include "modules/cm/app/scalemodule.h"
 #include "modules/bolt/app/boltmodule.h"
+#include "modules/survey/app/surveymodule.h"
+#include "modules/rating/app/ratemodule.h"
 
 namespace kesto {
 
@@ -68,6 +70,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(purlin::purlinRecord());   // 중도리 · 띠장: purlins and girts over 1–3 spans
     suite.registerModule(cm::scaleRecord());        // Cm 계수: response-spectrum scale-up factor (tool)
     suite.registerModule(bolt::boltRecord());       // 볼트 접합: beam web shear tab connection
+    suite.registerModule(survey::moduleRecord());   // 현장조사 기준수량: sample storeys and test points (tool)
+    suite.registerModule(rate::rateRecord());       // 상태평가: condition rating of an existing building
 }
 
 }  // namespace kesto

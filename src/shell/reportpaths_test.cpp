@@ -99,6 +99,8 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"buoy", "examples/buoyancy-basement.json", false, 3},
         {"purlin", "examples/purlin-roof.json", false, 2},
         {"bolt", "examples/bolt-shear-tab.json", false, 2},
+        {"rate", "examples/rating-diagnosis.json", false, 4},
+        {"rate", "examples/rating-inspection.json", false, 3},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
