@@ -93,17 +93,14 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
                                   "rebar\t배근표\t0.1.0\ttool\tpreview", "devlen\t정착길이\t0.1.0\ttool\tpreview",
                                   "column\t기둥\t0.1.0\tscreen\tpreview", "steel\t철골 설계\t0.1.0\tscreen\tpreview",
                                   "foot\t기초\t0.1.0\tscreen\tpreview", "punch\t뚫림전단\t0.1.0\tscreen\tpreview",
-                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "beam\t보\t0.1.0\tscreen\tpreview"}));
-                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "base\t베이스플레이트\t0.1.0\tscreen\tpreview", "embed\t임베디드 플레이트\t0.1.0\tscreen\tpreview"}));
-                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview",
-                                  "crane\t크레인 주행보\t0.1.0\tscreen\tpreview", "comp\t합성보\t0.1.0\tscreen\tpreview"}));
-                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "bracket\t브라켓\t0.1.0\tscreen\tpreview",
-                                  "deck\t데크 슬래브\t0.1.0\tscreen\tpreview", "opening\t개구부\t0.1.0\tscreen\tpreview",
-                                  "buoy\t부력 검토\t0.1.0\tscreen\tpreview"}));
-                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "purlin\t중도리 · 띠장\t0.1.0\tscreen\tpreview",
-                                  "scale\tScale-up Factor\t0.1.0\ttool\tpreview", "bolt\t볼트 접합\t0.1.0\tscreen\tpreview"}));
-                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview",
-                                  "survey\t현장조사 기준수량\t0.1.0\ttool\tpreview", "rate\t상태평가\t0.1.0\tscreen\tpreview"}));
+                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "beam\t보\t0.1.0\tscreen\tpreview",
+                                  "base\t베이스플레이트\t0.1.0\tscreen\tpreview", "embed\t임베디드 플레이트\t0.1.0\tscreen\tpreview",
+                                  "crane\t크레인 주행보\t0.1.0\tscreen\tpreview", "comp\t합성보\t0.1.0\tscreen\tpreview",
+                                  "bracket\t브라켓\t0.1.0\tscreen\tpreview", "deck\t데크 슬래브\t0.1.0\tscreen\tpreview",
+                                  "opening\t개구부\t0.1.0\tscreen\tpreview", "buoy\t부력 검토\t0.1.0\tscreen\tpreview",
+                                  "purlin\t중도리 · 띠장\t0.1.0\tscreen\tpreview", "scale\tScale-up Factor\t0.1.0\ttool\tpreview",
+                                  "bolt\t볼트 접합\t0.1.0\tscreen\tpreview", "survey\t현장조사 기준수량\t0.1.0\ttool\tpreview",
+                                  "rate\t상태평가\t0.1.0\tscreen\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
