@@ -14,6 +14,8 @@
 #include "modules/foot/app/footmodule.h"
 #include "modules/punch/app/punchmodule.h"
 #include "modules/sync/app/syncmodule.h"
+#include "modules/wall/app/wallmodule.h"
+#include "modules/stair/app/stairmodule.h"
 
 namespace kesto {
 
@@ -44,6 +46,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(foot::footRecord());       // 기초: isolated, combined and pile footings
     suite.registerModule(punch::punchRecord());     // 뚫림전단: one column–slab or column–footing joint
     suite.registerModule(sync::syncRecord());       // Design+ to Gen: Design+ rebar into the model (tool)
+    suite.registerModule(wall::wallRecord());       // 지하외벽: basement wall under earth, water and seismic pressure
+    suite.registerModule(stair::stairRecord());     // 계단: concrete or steel stair flight
 }
 
 }  // namespace kesto

@@ -82,6 +82,10 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"punch", "examples/punch-footing.json", false, 2},
         {"foot", "examples/foot-isolated.json", false, 2},
         {"foot", "examples/foot-pilecap.json", false, 2},
+        {"wall", "examples/basement-strip-seismic.json", false, 3},
+        {"wall", "examples/basement-plate.json", false, 3},
+        {"stair", "examples/stair-plate.json", false, 2},
+        {"stair", "examples/stair-steel.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

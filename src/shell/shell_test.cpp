@@ -93,7 +93,8 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
                                   "rebar\t배근표\t0.1.0\ttool\tpreview", "devlen\t정착길이\t0.1.0\ttool\tpreview",
                                   "column\t기둥\t0.1.0\tscreen\tpreview", "steel\t철골 설계\t0.1.0\tscreen\tpreview",
                                   "foot\t기초\t0.1.0\tscreen\tpreview", "punch\t뚫림전단\t0.1.0\tscreen\tpreview",
-                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview"}));
+                                  "sync\tDesign+ to Gen\t0.1.0\ttool\tpreview", "wall\t지하외벽\t0.1.0\tscreen\tpreview",
+                                  "stair\t계단\t0.1.0\tscreen\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
