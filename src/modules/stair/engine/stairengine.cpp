@@ -442,7 +442,7 @@ StairResult design(const StairInput& in, const std::atomic<bool>* stop) {
     d["support"] = in.support;
     d["ends"] = in.endsFixed ? "fix" : "pin";
     Json members = Json::array();
-    Json fe = Json::array();
+    Json diagrams = Json::array();
     const double tf = concrete::thicknessFactor(in.fy);
     auto member = [&](const std::string& name, const std::string& dir, double span, double h, double Mpos, double Mneg, double xPos, double xNeg,
                       double Vu, int contEnds, bool checkThickness) {
@@ -493,7 +493,7 @@ StairResult design(const StairInput& in, const std::atomic<bool>* stop) {
         }
         const double R = q * g.Ls / 2;
         d["R"] = R;
-        fe.push_back({{"name", "계단"}, {"s", f.s}, {"M", f.M}, {"V", f.V}});
+        diagrams.push_back({{"name", "계단"}, {"s", f.s}, {"M", f.M}, {"V", f.V}});
         int nl = 0;
         for (auto [name, L] : {std::pair{"좌측 계단참", in.L1}, {"우측 계단참", in.L2}}) {
             if (!(L > 0)) continue;
@@ -513,7 +513,7 @@ StairResult design(const StairInput& in, const std::atomic<bool>* stop) {
         }
         const int landings = (g.left ? 1 : 0) + (g.right ? 1 : 0);
         for (const auto& f : *parts) {
-            fe.push_back({{"name", f.name}, {"s", f.s}, {"M", f.M}, {"V", f.V}});
+            diagrams.push_back({{"name", f.name}, {"s", f.s}, {"M", f.M}, {"V", f.V}});
             const bool flight = f.name == "계단";
             member(f.name, "길이", f.span, f.h, f.Mpos, f.Mneg, f.xPos, f.xNeg, f.Vmax, flight ? landings : 1, true);
         }
@@ -587,7 +587,7 @@ StairResult design(const StairInput& in, const std::atomic<bool>* stop) {
         }
         d["plate"] = pj;
     }
-    d["fe"] = fe;
+    d["fe"] = diagrams;
     d["members"] = members;
     bool shearOk = true, flexOk = true;
     Json gov;
@@ -642,7 +642,7 @@ StairResult designSteel(const StairInput& in) {
     };
     // Stringers: the folded beam with the tributary widths.
     std::vector<double> reactionsEdge, reactionsMid;
-    Json fe = Json::array();
+    Json diagrams = Json::array();
     for (int kind = 0; kind < (in.nStringers == 3 ? 2 : 1); ++kind) {
         const double trib = kind == 0 ? bay / 2 : bay;
         const double selfS = sw(str, fdS);
@@ -659,7 +659,7 @@ StairResult designSteel(const StairInput& in) {
         for (const auto& f : *parts) {
             Mu = std::max({Mu, f.Mpos, -f.Mneg});
             Vu = std::max(Vu, f.Vmax);
-            if (kind == 0) fe.push_back({{"name", f.name}, {"s", f.s}, {"M", f.M}, {"V", f.V}});
+            if (kind == 0) diagrams.push_back({{"name", f.name}, {"s", f.s}, {"M", f.M}, {"V", f.V}});
         }
         (kind == 0 ? reactionsEdge : reactionsMid) = reac;
         const std::string name = kind == 0 ? "스트링거 (외측)" : "스트링거 (중앙)";
@@ -753,7 +753,7 @@ StairResult designSteel(const StairInput& in) {
                 {"Fy", Fy}, {"Fyp", Fyp}};
     d["checks"] = checks;
     d["stringers"] = members;
-    d["fe"] = fe;
+    d["fe"] = diagrams;
     d["ends"] = in.endsFixed ? "fix" : "pin";
     bool ok = true;
     Json gov;

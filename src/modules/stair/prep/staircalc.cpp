@@ -92,7 +92,7 @@ Json loadStairState(const Json& flat) {
     Json S = kit::loadState(schema, flat.is_object() ? flat : Json::object());
     const Json defs = schema.defaults();
     const double n = num(S, "nOpt", 5);
-    S["nOpt"] = n >= 1 && n <= 9 ? std::round(n) : defs["nOpt"];
+    S["nOpt"] = n >= 1 && n <= 9 ? Json(std::round(n)) : defs["nOpt"];
     return S;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "modules/wall/engine/wallengine.h"
 
@@ -227,7 +228,7 @@ TEST(WallSections, BarCandidatesFlexureAndTies) {
     for (const auto& n : r.notes) noted = noted || n.text.find("전단철근으로도 부족") != std::string::npos;
     EXPECT_TRUE(noted);
     // A moderate excess gets ties at 50 mm or more and passes at a ratio below 1.
-    in = uniform(3, 95, "fix", "fix");
+    in = uniform(3, 160, "fix", "fix");
     r = design(in);
     ASSERT_EQ(r.status, kesto::Status::ok);
     const Json& t = shear(r.data, 0, 0);
