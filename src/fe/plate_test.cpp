@@ -41,8 +41,16 @@ TEST(Plate, SquarePlatesMatchTimoshenkoOnTheFinestMesh) {
         EXPECT_NEAR(r->my[mid] / (q * a * a), c.mCentre, 0.01 * c.mCentre);
         if (c.clamped) {
             const std::size_t edge = static_cast<std::size_t>(g.node(0, n / 2));
-            // The edge value is extrapolated from the Gauss points of the edge elements: looser.
-            EXPECT_NEAR(r->mx[edge] / (q * a * a), c.mEdge, 0.05 * -c.mEdge);
+            // The moment is constant across an element in its bending direction, so the edge node
+            // carries the edge element's middle value, an O(h) error (about Q·h/2). The solve at twice
+            // the size removes it: 2·m(h) − m(2h), as the wall design does.
+            const double mh = r->mx[edge] / (q * a * a);
+            EXPECT_NEAR(mh, c.mEdge, 0.08 * -c.mEdge);
+            const PlateGrid g2 = square(a, n / 2, t, q, true);
+            const auto r2 = solvePlate(g2);
+            ASSERT_TRUE(r2);
+            const double m2h = r2->mx[static_cast<std::size_t>(g2.node(0, n / 4))] / (q * a * a);
+            EXPECT_NEAR(2 * mh - m2h, c.mEdge, 0.01 * -c.mEdge);
         }
         // The supports carry the whole load.
         double sum = 0;
