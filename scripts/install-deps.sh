@@ -11,6 +11,7 @@ PACKAGES=(
   fonts-nanum poppler-utils
   libcpp-httplib-dev qtkeychain-qt6-dev
   libxlsxwriter-dev libzip-dev zlib1g-dev
+  libeigen3-dev
 )
 
 missing=()

@@ -28,6 +28,8 @@
 #include "modules/bolt/app/boltmodule.h"
 #include "modules/survey/app/surveymodule.h"
 #include "modules/rating/app/ratemodule.h"
+#include "modules/wall/app/wallmodule.h"
+#include "modules/stair/app/stairmodule.h"
 
 namespace kesto {
 
@@ -72,6 +74,8 @@ void registerModules(Suite& suite) {
     suite.registerModule(bolt::boltRecord());       // 볼트 접합: beam web shear tab connection
     suite.registerModule(survey::moduleRecord());   // 현장조사 기준수량: sample storeys and test points (tool)
     suite.registerModule(rate::rateRecord());       // 상태평가: condition rating of an existing building
+    suite.registerModule(wall::wallRecord());       // 지하외벽: basement wall under earth, water and seismic pressure
+    suite.registerModule(stair::stairRecord());     // 계단: concrete or steel stair flight
 }
 
 }  // namespace kesto

@@ -101,6 +101,10 @@ TEST(ReportPaths, ScreenAndCommandLineMakeTheSameReport) {
         {"bolt", "examples/bolt-shear-tab.json", false, 2},
         {"rate", "examples/rating-diagnosis.json", false, 4},
         {"rate", "examples/rating-inspection.json", false, 3},
+        {"wall", "examples/basement-strip-seismic.json", false, 3},
+        {"wall", "examples/basement-plate.json", false, 3},
+        {"stair", "examples/stair-plate.json", false, 2},
+        {"stair", "examples/stair-steel.json", false, 2},
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

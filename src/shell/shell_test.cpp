@@ -100,7 +100,8 @@ TEST(CommandLine, ListsEveryRegisteredModule) {
                                   "opening\t개구부\t0.1.0\tscreen\tpreview", "buoy\t부력 검토\t0.1.0\tscreen\tpreview",
                                   "purlin\t중도리 · 띠장\t0.1.0\tscreen\tpreview", "scale\tScale-up Factor\t0.1.0\ttool\tpreview",
                                   "bolt\t볼트 접합\t0.1.0\tscreen\tpreview", "survey\t현장조사 기준수량\t0.1.0\ttool\tpreview",
-                                  "rate\t상태평가\t0.1.0\tscreen\tpreview"}));
+                                  "rate\t상태평가\t0.1.0\tscreen\tpreview", "wall\t지하외벽\t0.1.0\tscreen\tpreview",
+                                  "stair\t계단\t0.1.0\tscreen\tpreview"}));
     EXPECT_TRUE(runKesto({"--help"}).out.contains("--preview"));
     for (const QStringList& bad : {QStringList{"--list", "x"}, QStringList{"--preview", "calc", "a.json"}, QStringList{"--preview", "--list"}}) {
         ProgramRun b = runKesto(bad);
