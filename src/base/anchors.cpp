@@ -110,17 +110,17 @@ double projArea(const Extent& g, const Edges& e, double len) {
     return w * h;
 }
 
-bool Spec::cast() const {
+bool Anchor::cast() const {
     const AnchorType* t = anchorType(type);
     return !t || t->install == Install::cast;
 }
-double Spec::kcUsed() const { return kc > 0 ? kc : cast() ? 10.0 : 7.0; }
+double Anchor::kcUsed() const { return kc > 0 ? kc : cast() ? 10.0 : 7.0; }
 
 Json Strength::toJson() const {
     return {{"nominal", finite(nominal)}, {"phi", phi}, {"cap", finite(cap())}, {"formula", formula}, {"detail", detail}};
 }
 
-Strength steelTension(const Spec& a, double phi) {
+Strength steelTension(const Anchor& a, double phi) {
     Strength s;
     s.phi = phi;
     s.nominal = a.bolt.Ase * a.futa();
@@ -129,7 +129,7 @@ Strength steelTension(const Spec& a, double phi) {
     return s;
 }
 
-Strength breakout(const Spec& a, const Extent& g, const Edges& e, double ecx, double ecy, double phi) {
+Strength breakout(const Anchor& a, const Extent& g, const Edges& e, double ecx, double ecy, double phi) {
     Strength s;
     s.phi = phi;
     const double hef = a.hef, len = 1.5 * hef;
@@ -152,7 +152,7 @@ Strength breakout(const Spec& a, const Extent& g, const Edges& e, double ecx, do
     return s;
 }
 
-Strength pullout(const Spec& a, HookRule rule, double phi, std::vector<std::string>& notes) {
+Strength pullout(const Anchor& a, HookRule rule, double phi, std::vector<std::string>& notes) {
     Strength s;
     s.phi = phi;
     if (a.adhesive()) return s;
@@ -197,7 +197,7 @@ Strength pullout(const Spec& a, HookRule rule, double phi, std::vector<std::stri
     return s;
 }
 
-Strength sideBlowout(const Spec& a, double ca1, double ca2, int nAlong, double sAlong, double phi) {
+Strength sideBlowout(const Anchor& a, double ca1, double ca2, int nAlong, double sAlong, double phi) {
     Strength s;
     s.phi = phi;
     const double A = abrg(a.bolt, a.headDia);
@@ -220,10 +220,10 @@ Strength sideBlowout(const Spec& a, double ca1, double ca2, int nAlong, double s
     return s;
 }
 
-double cNa(const Spec& a) { return 10 * a.bolt.da * std::sqrt(std::max(a.tauUncr, a.tau()) / 7.6); }
-bool bondRangeOk(const Spec& a) { return a.hef >= 4 * a.bolt.da - 1e-9 && a.hef <= 20 * a.bolt.da + 1e-9; }
+double cNa(const Anchor& a) { return 10 * a.bolt.da * std::sqrt(std::max(a.tauUncr, a.tau()) / 7.6); }
+bool bondRangeOk(const Anchor& a) { return a.hef >= 4 * a.bolt.da - 1e-9 && a.hef <= 20 * a.bolt.da + 1e-9; }
 
-Strength bond(const Spec& a, const Extent& g, const Edges& e, double ecx, double ecy, double phi) {
+Strength bond(const Anchor& a, const Extent& g, const Edges& e, double ecx, double ecy, double phi) {
     Strength s;
     s.phi = phi;
     const double tau = a.tau(), c = cNa(a), hef = a.hef;
@@ -242,7 +242,7 @@ Strength bond(const Spec& a, const Extent& g, const Edges& e, double ecx, double
     return s;
 }
 
-Strength steelShear(const Spec& a, bool grout, double phi) {
+Strength steelShear(const Anchor& a, bool grout, double phi) {
     Strength s;
     s.phi = phi;
     const double k = a.type == "stud" ? 1.0 : 0.6;
@@ -253,7 +253,7 @@ Strength steelShear(const Spec& a, bool grout, double phi) {
     return s;
 }
 
-Strength shearBreakout(const Spec& a, double ca1, double cPerp, double extentAlong, double ha, double phi, int nAlong) {
+Strength shearBreakout(const Anchor& a, double ca1, double cPerp, double extentAlong, double ha, double phi, int nAlong) {
     Strength s;
     s.phi = phi;
     const double da = a.bolt.da;
@@ -272,7 +272,7 @@ Strength shearBreakout(const Spec& a, double ca1, double cPerp, double extentAlo
     return s;
 }
 
-Strength pryout(const Spec& a, double ncb, double phi) {
+Strength pryout(const Anchor& a, double ncb, double phi) {
     Strength s;
     s.phi = phi;
     const double kcp = a.hef < 65 ? 1.0 : 2.0;

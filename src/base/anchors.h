@@ -73,7 +73,7 @@ Extent extentOf(const std::vector<double>& xs, const std::vector<double>& ys);
 double projArea(const Extent& g, const Edges& e, double len);
 
 // One kind of anchor set in one concrete.
-struct Spec {
+struct Anchor {
     Bolt bolt;
     Material mat;
     std::string type = "headed";
@@ -104,10 +104,10 @@ struct Strength {
 };
 
 // Steel in tension: Nsa = Ase·futa.
-Strength steelTension(const Spec& a, double phi);
+Strength steelTension(const Anchor& a, double phi);
 // Concrete breakout of a group in tension, Ncbg = ANc/ANco·ψec·ψed·ψc·ψcp·Nb; ecx, ecy are the
 // offsets of the tension resultant from the group centroid (0: ψec,N = 1).
-Strength breakout(const Spec& a, const Extent& g, const Edges& e, double ecx, double ecy, double phi);
+Strength breakout(const Anchor& a, const Extent& g, const Edges& e, double ecx, double ecy, double phi);
 
 // Hook length rules of J and L bolts for pullout.
 enum class HookRule {
@@ -116,22 +116,22 @@ enum class HookRule {
 };
 // Pullout of one anchor, ψc,P·Np: headed and stud 8·Abrg·fck, J and L 0.9·fck·eh·da, expansion and
 // undercut the typed Np. Adhesive anchors have none (nominal 0, formula empty).
-Strength pullout(const Spec& a, HookRule rule, double phi, std::vector<std::string>& notes);
+Strength pullout(const Anchor& a, HookRule rule, double phi, std::vector<std::string>& notes);
 // Side-face blowout of headed anchors near an edge: ca1 the nearest edge, ca2 the perpendicular one,
 // nAlong anchors along that edge at spacing sAlong.
-Strength sideBlowout(const Spec& a, double ca1, double ca2, int nAlong, double sAlong, double phi);
+Strength sideBlowout(const Anchor& a, double ca1, double ca2, int nAlong, double sAlong, double phi);
 // Bond of adhesive anchors, Nag = ANa/ANao·ψec·ψed·ψcp·Nba.
-Strength bond(const Spec& a, const Extent& g, const Edges& e, double ecx, double ecy, double phi);
-bool bondRangeOk(const Spec& a);  // 4·da ≤ hef ≤ 20·da
-double cNa(const Spec& a);
+Strength bond(const Anchor& a, const Extent& g, const Edges& e, double ecx, double ecy, double phi);
+bool bondRangeOk(const Anchor& a);  // 4·da ≤ hef ≤ 20·da
+double cNa(const Anchor& a);
 
 // Steel in shear: 0.6·Ase·futa (1.0 for studs), times 0.8 over grout.
-Strength steelShear(const Spec& a, bool grout, double phi);
+Strength steelShear(const Anchor& a, bool grout, double phi);
 // Concrete breakout in shear toward one edge: ca1 to that edge, cPerp the perpendicular edge,
 // extentAlong the extent of the nAlong anchors along the edge, ha the member thickness (kInf: none).
-Strength shearBreakout(const Spec& a, double ca1, double cPerp, double extentAlong, double ha, double phi, int nAlong);
+Strength shearBreakout(const Anchor& a, double ca1, double cPerp, double extentAlong, double ha, double phi, int nAlong);
 // Pryout, kcp times the tension strength of all anchors given as ncb (nominal, N).
-Strength pryout(const Spec& a, double ncb, double phi);
+Strength pryout(const Anchor& a, double ncb, double phi);
 
 // One check item: demand against capacity. The ratio is demand/capacity, kNoCapacity when the
 // capacity is zero or not finite; `na` marks a ratio shown as not applicable.

@@ -7,8 +7,8 @@
 namespace kesto::anchors {
 namespace {
 
-Spec headedM20(double hef = 200) {
-    Spec a;
+Anchor headedM20(double hef = 200) {
+    Anchor a;
     a.bolt = *bolt("M20");
     a.mat = *material("4.6");
     a.type = "headed";
@@ -31,12 +31,12 @@ TEST(AnchorTables, StrengthAndHeadArea) {
     EXPECT_EQ(bolt("M99"), nullptr);
     EXPECT_TRUE(std::isnan(lambdaOf("heavy")));
     EXPECT_DOUBLE_EQ(lambdaOf("sand"), 0.85);
-    EXPECT_FALSE(Spec{.type = "adhesive"}.cast());
-    EXPECT_DOUBLE_EQ(Spec{.type = "undercut"}.kcUsed(), 7);
+    EXPECT_FALSE(Anchor{.type = "adhesive"}.cast());
+    EXPECT_DOUBLE_EQ(Anchor{.type = "undercut"}.kcUsed(), 7);
 }
 
 TEST(AnchorTension, BreakoutFactors) {
-    const Spec a = headedM20();
+    const Anchor a = headedM20();
     const double Nb = 10 * std::sqrt(24.0) * std::pow(200.0, 1.5);
     const Edges far;
     EXPECT_NEAR(breakout(a, single(), far, 0, 0, 0.7).nominal, Nb, 1e-6);
@@ -50,7 +50,7 @@ TEST(AnchorTension, BreakoutFactors) {
     // Eccentric resultant in both directions.
     EXPECT_NEAR(breakout(a, single(), far, 150, 150, 0.7).nominal, Nb / 1.5 / 1.5, 1e-6);
     // Uncracked post-installed near an edge: kc 7, ψc 1.4, ψcp max(200/500, 300/500).
-    Spec p = a;
+    Anchor p = a;
     p.type = "undercut";
     p.cracked = false;
     Edges e200;
@@ -62,14 +62,14 @@ TEST(AnchorTension, BreakoutFactors) {
 
 TEST(AnchorTension, PulloutByTypeAndHookRules) {
     std::vector<std::string> notes;
-    const Spec h = headedM20();
+    const Anchor h = headedM20();
     EXPECT_NEAR(pullout(h, HookRule::clamp, 0.7, notes).nominal, 8 * abrg(h.bolt) * 24, 1e-6);
-    Spec u = h;
+    Anchor u = h;
     u.cracked = false;
     EXPECT_NEAR(pullout(u, HookRule::clamp, 0.7, notes).nominal, 1.4 * 8 * abrg(h.bolt) * 24, 1e-6);
     EXPECT_TRUE(notes.empty());
 
-    Spec j = h;
+    Anchor j = h;
     j.type = "J";
     struct Case {
         double eh;
@@ -84,7 +84,7 @@ TEST(AnchorTension, PulloutByTypeAndHookRules) {
         EXPECT_NEAR(pullout(j, c.rule, 0.7, notes).nominal, 0.9 * 24 * c.used * 20, 1e-6) << c.eh;
         EXPECT_EQ(notes.size(), c.note ? 1u : 0u) << c.eh;
     }
-    Spec x = h;
+    Anchor x = h;
     x.type = "expT";
     x.Np = 30000;
     EXPECT_DOUBLE_EQ(pullout(x, HookRule::clamp, 0.7, notes).nominal, 30000);
@@ -93,14 +93,14 @@ TEST(AnchorTension, PulloutByTypeAndHookRules) {
 }
 
 TEST(AnchorTension, BlowoutAndBond) {
-    const Spec h = headedM20();
+    const Anchor h = headedM20();
     const double one = 13 * 100 * std::sqrt(abrg(h.bolt)) * std::sqrt(24.0);
     EXPECT_NEAR(sideBlowout(h, 100, 500, 1, 0, 0.7).nominal, one, 1e-6);
     EXPECT_NEAR(sideBlowout(h, 100, 200, 1, 0, 0.7).nominal, one * 0.75, 1e-6);
     EXPECT_NEAR(sideBlowout(h, 100, 500, 2, 300, 0.7).nominal, one * 1.5, 1e-6);
     EXPECT_NEAR(sideBlowout(h, 100, 500, 2, 700, 0.7).nominal, one, 1e-6);
 
-    Spec a = h;
+    Anchor a = h;
     a.type = "adhesive";
     a.tauCr = 1.4;
     a.tauUncr = 2.1;
@@ -112,7 +112,7 @@ TEST(AnchorTension, BlowoutAndBond) {
 }
 
 TEST(AnchorShear, SteelBreakoutPryout) {
-    Spec h = headedM20();
+    Anchor h = headedM20();
     EXPECT_DOUBLE_EQ(steelShear(h, false, 0.65).nominal, 0.6 * 245 * 400);
     EXPECT_DOUBLE_EQ(steelShear(h, true, 0.65).nominal, 0.8 * 0.6 * 245 * 400);
     h.type = "stud";

@@ -381,7 +381,7 @@ BaseResult design(const BaseInput& inRaw) {
         }
     if (!r.warnings.empty()) return r;
 
-    anchors::Spec A = in.anchor;
+    anchors::Anchor A = in.anchor;
     A.bolt = *bolt;
     A.mat = *mat;
     A.fck = in.fck;

@@ -41,8 +41,8 @@ struct BaseInput {
     bool ribs = false;
     double tr = 9, hr = 100;
     int nr = 2;
-    anchors::Spec anchor;
-    std::string bolt = "M20", mat = "4.6";  // names as typed (the spec's records are filled from them)
+    anchors::Anchor anchor;
+    std::string bolt = "M20", mat = "4.6";  // names as typed (the anchor's records are filled from them)
     double ex = 50, ey = 50;
     int nx = 2, ny = 2;
     bool friction = false;

@@ -196,7 +196,7 @@ EmbedResult design(const EmbedInput& inRaw) {
     in.nrow = std::max(1, in.nrow);
     if (!r.warnings.empty()) return r;
 
-    anchors::Spec A = in.anchor;
+    anchors::Anchor A = in.anchor;
     A.bolt = *bolt;
     A.mat = *mat;
     A.fck = in.fck;

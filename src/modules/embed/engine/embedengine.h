@@ -50,7 +50,7 @@ struct EmbedInput {
     double th = 300;
     // Concrete edge distance from each plate edge; kInf where the side is off.
     double eL = 200, eR = 200, eT = 200, eB = 200;
-    anchors::Spec anchor;
+    anchors::Anchor anchor;
     std::string bolt = "M16", mat = "4.6";
     double ex = 50, ey = 60;
     int ncol = 2, nrow = 2;
