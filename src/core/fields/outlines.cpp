@@ -115,7 +115,7 @@ std::string bookNote(const Suite& suite, const Json& common) {
         s += "입력된 모듈이 없습니다. ";
     else
         s += "입력된 모듈 " + std::to_string(touched.size()) + "개(" + join(touched, " / ") + "). ";
-    s += "모듈 결과를 한 권으로 엮는 것은 아직입니다. 지금은 모듈마다 계산서를 따로 뽑으십시오.";
+    s += "입력된 모듈의 계산서는 「계산서 합본」으로 한 권에 엮습니다.";
     return s;
 }
 
