@@ -226,7 +226,8 @@ std::vector<std::vector<ReportKit::Block>> pagesOf(ReportKit& kit, const Json& f
     pages.push_back(std::move(p3));
 
     std::vector<ReportKit::Block> p4{kit.H2(sec(QStringLiteral("4. 보별 검토 결과"), QStringLiteral("Design Results")))};
-    for (auto& b : kit.tables(resultRows(r))) p4.push_back(std::move(b));
+    // Its cells wrap to three or four lines, so fewer rows go in one part than in the other tables.
+    for (auto& b : kit.tables(resultRows(r), 10)) p4.push_back(std::move(b));
     pages.push_back(std::move(p4));
 
     if (s.value("deflected", 0) > 0) {
