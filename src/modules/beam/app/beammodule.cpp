@@ -164,12 +164,12 @@ public:
         QPointer<QWidget> alive(root().inputPanel());
         conn.link().readModel(conn.cfg(), beamKeywords(), [this, alive, done, &conn](gen::ModelReading r) {
             if (!alive) return;
-            QString fail;
-            if (r.offline) fail = conn.routeLine(gen::Kind::Offline).head;
-            else if (r.keyRefused()) fail = conn.routeLine(gen::Kind::Auth).head;
-            else if (!r.units.known) fail = QStringLiteral("모르는 단위계입니다. 젠 단위를 kN·m 또는 kN·mm 로 두십시오");
-            else if (r.entries("NODE").empty() && r.entries("ELEM").empty())
-                fail = QStringLiteral("연결은 됐으나 모델이 비어 있습니다 (절점·요소 0). 모델을 연 젠에서 Connect 를 누르십시오");
+            QString fail = gen::readingBlocked(conn, r);
+            if (fail.isEmpty()) {
+                if (!r.units.known) fail = QStringLiteral("모르는 단위계입니다. 젠 단위를 kN·m 또는 kN·mm 로 두십시오");
+                else if (r.entries("NODE").empty() && r.entries("ELEM").empty())
+                    fail = QStringLiteral("연결은 됐으나 모델이 비어 있습니다 (절점·요소 0). 모델을 연 젠에서 Connect 를 누르십시오");
+            }
             if (!fail.isEmpty()) {
                 toast(fail, true);
                 if (done) done(false);

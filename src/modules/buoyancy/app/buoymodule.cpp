@@ -59,11 +59,11 @@ public:
         QPointer<QWidget> alive(root().inputPanel());
         conn.link().readModel(conn.cfg(), keywords(), [this, alive, done, &conn](gen::ModelReading r) {
             if (!alive) return;
-            QString fail;
-            if (r.offline) fail = conn.routeLine(gen::Kind::Offline).head;
-            else if (r.keyRefused()) fail = conn.routeLine(gen::Kind::Auth).head;
-            else if (!r.units.known) fail = QStringLiteral("단위계를 알 수 없습니다. 젠 단위를 kN·m 로 두십시오");
-            else if (r.entries("NODE").empty()) fail = QStringLiteral("연결은 됐으나 모델이 비어 있습니다. 모델을 연 젠에서 Connect 를 누르십시오");
+            QString fail = gen::readingBlocked(conn, r);
+            if (fail.isEmpty()) {
+                if (!r.units.known) fail = QStringLiteral("단위계를 알 수 없습니다. 젠 단위를 kN·m 로 두십시오");
+                else if (r.entries("NODE").empty()) fail = QStringLiteral("연결은 됐으나 모델이 비어 있습니다. 모델을 연 젠에서 Connect 를 누르십시오");
+            }
             if (!fail.isEmpty()) {
                 toast(fail, true);
                 if (done) done(false);

@@ -70,14 +70,14 @@ protected:
 
         card(QStringLiteral("차륜하중"));
         segmentedRow("wheelMode", QStringLiteral("입력"), true);
-        if (str("wheelMode", "spec") == "spec") {
+        if (str("wheelMode", "crane") == "crane") {
             choiceRow("crType", QStringLiteral("크레인 종류"));
             pairs(numberRow("Wb", QStringLiteral("브리지 자중"), QStringLiteral("kN"), {1, 0}), numberRow("Wt", QStringLiteral("트롤리 자중"), QStringLiteral("kN"), {1, 0}));
             pairs(numberRow("Wl", QStringLiteral("정격하중"), QStringLiteral("kN"), {1, 0}), numberRow("Sc", QStringLiteral("크레인 스팬"), QStringLiteral("m"), {0.5, 0}));
             pairs(numberRow("e", QStringLiteral("트롤리 최소접근"), QStringLiteral("m"), {0.1, 0}), numberRow("n", QStringLiteral("차륜 수"), QStringLiteral("개"), {1, 1}));
             pairs(numberRow("a", QStringLiteral("차륜 간격"), QStringLiteral("m"), {0.1, 0}), numberRow("hsh", QStringLiteral("횡력 분담"), QString(), {0.1, 0, 1}));
             segmentedRow("deadAs", QStringLiteral("크레인 자중"));
-            specSummary();
+            craneDataSummary();
         } else {
             wheelTable();
             pairs(numberRow("iv", QStringLiteral("수직 충격"), QString(), {0.05, 1}), numberRow("ih", QStringLiteral("횡방향"), QString(), {0.01, 0}));
@@ -116,10 +116,10 @@ protected:
     }
 
     // Crane data → wheel loads, read-only.
-    void specSummary() {
+    void craneDataSummary() {
         const CraneLoads c = craneSpec(specOf(kit::withoutUi(S())));
         auto* box = new QLabel;
-        box->setObjectName("crane-spec");
+        box->setObjectName("crane-data");
         box->setWordWrap(true);
         setTone(box, Tone::Note);
         QStringList lines{QStringLiteral("최대차륜하중 · 차륜 1 개: %1 · %2 kN").arg(fq(c.Rmax, 3), fq(c.Rmax / c.n, 3)),

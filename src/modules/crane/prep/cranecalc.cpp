@@ -91,7 +91,7 @@ kit::Schema craneSchema() {
                 check("selfOn", true),
                 check("backOn", false), number("backS", 2), number("backD", 1.5),
                 choice("backTens", "free", {{"free", "비구속"}, {"tens", "구속"}}),
-                choice("wheelMode", "spec", {{"spec", "크레인 제원"}, {"wheel", "차륜하중 직접"}}),
+                choice("wheelMode", "crane", {{"crane", "크레인 제원"}, {"wheel", "차륜하중 직접"}}),
                 choice("crType", "cab", cranes),
                 number("Wb", 81), number("Wt", 8.1), number("Wl", 30),
                 number("Sc", 10), number("e", 0.5),
@@ -225,7 +225,7 @@ DesignInput inputOf(const Json& S) {
     in.backTens = strOf(S, "backTens", "free") == "tens";
     in.fD = numOf(S, "fD", K.F_D);
     in.fL = numOf(S, "fL", K.F_L);
-    if (strOf(S, "wheelMode", "spec") == "spec") {
+    if (strOf(S, "wheelMode", "crane") == "crane") {
         const CraneLoads c = craneSpec(specOf(S));
         in.wheels = c.rows;
         in.iv = c.iv;
@@ -272,7 +272,7 @@ DesignInput inputOf(const Json& S) {
 CraneRun runCrane(const Json& S) {
     CraneRun r;
     r.in = inputOf(S);
-    if (strOf(S, "wheelMode", "spec") == "spec") r.crane = craneSpec(specOf(S));
+    if (strOf(S, "wheelMode", "crane") == "crane") r.crane = craneSpec(specOf(S));
     r.res = design(r.in);
     return r;
 }

@@ -510,7 +510,7 @@ protected:
             group(QStringLiteral("표면노후 · 철근노출"), {"expo"});
         }
         if (steel) {
-            group(QStringLiteral("강재규격 · 강도"), {"sspec", "sstr"}, {QStringLiteral("단면 규격"), QStringLiteral("강재 강도")});
+            group(QStringLiteral("강재규격 · 강도"), {"ssize", "sstr"}, {QStringLiteral("단면 규격"), QStringLiteral("강재 강도")});
             group(QStringLiteral("용접접합상태"), {"weld"});
             group(QStringLiteral("볼트접합상태"), {"bolt"});
             group(QStringLiteral("강재부식도"), {"scorr"});

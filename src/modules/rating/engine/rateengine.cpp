@@ -236,7 +236,7 @@ const std::vector<ItemDef>& itemDefs() {
          {"누수·백태 없음", "경미한 누수 (백태 5% 미만)", "현저한 누수 (백태 5 ~ 10%)", "누수 진행 관찰 (백태 10 ~ 20%)",
           "누수 진행 확인 (백태 20% 이상)"}},
         {"expo", "철근노출", Input::Counts, false, false, 0, 0, {"노출 없음", "면적율 1% 미만", "1 ~ 3%", "3 ~ 5%", "5% 이상"}},
-        {"sspec", "강재규격", Input::Text, true, false, 0, 0.5, {}},
+        {"ssize", "강재규격", Input::Text, true, false, 0, 0.5, {}},
         {"sstr", "강재강도", Input::Text, true, false, 0, 0.5, {}},
         {"weld", "용접접합상태", Input::Counts, true, false, 0, 0.7,
          {"결함 없음", "국부적 미세결함", "부분적 결함", "광범위한 결함", "내력저하 심각"}},
@@ -572,7 +572,7 @@ MemberOut evalMember(const Json& floor, const std::string& member, double g, con
     const std::string mat = textOf(floor.value("mat", Json("RC")));
     std::vector<ConcPart> conc;
     std::vector<ChoquetPair> steel;
-    ItemOut spec, sstr, weldc, boltc;
+    ItemOut ssize, sstr, weldc, boltc;
     int surfCount = 0;
     for (const ItemDef* def : itemsFor(mat, member, d.diagnosis)) {
         ItemOut io{def->key, def->name, evalItem(*def, cellOf(floor, def->key, member), p), def->g};
@@ -591,7 +591,7 @@ MemberOut evalMember(const Json& floor, const std::string& member, double g, con
             continue;
         }
         m.steel.push_back(io);
-        if (k == "sspec") spec = io;
+        if (k == "ssize") ssize = io;
         else if (k == "sstr") sstr = io;
         else if (k == "weldc") weldc = io;
         else if (k == "boltc") boltc = io;
@@ -602,8 +602,8 @@ MemberOut evalMember(const Json& floor, const std::string& member, double g, con
         conc.push_back({"surf", m.surface.s.grade});
     }
     // Size and strength count as one item, the worse of the two.
-    if (spec.s.ok || sstr.s.ok) {
-        const ItemOut& w = !sstr.s.ok || (spec.s.ok && spec.s.score >= sstr.s.score) ? spec : sstr;
+    if (ssize.s.ok || sstr.s.ok) {
+        const ItemOut& w = !sstr.s.ok || (ssize.s.ok && ssize.s.score >= sstr.s.score) ? ssize : sstr;
         steel.push_back({w.s.score, 0.5, "강재규격 · 강도"});
     }
     if (weldc.s.ok || boltc.s.ok) {

@@ -117,7 +117,7 @@ struct ItemScore {
     char grade = 'a';
     int count = 0;  // members or lines counted
 };
-// Averaged text rows: key chl, carb, str, sspec, sstr or fire.
+// Averaged text rows: key chl, carb, str, ssize, sstr or fire.
 ItemScore evalRows(const std::string& key, const std::string& text);
 // Counts a … e; areaAbove members above the area share (when the item has one); p the member kind's
 // minimum range; allMembers for steel count items.

@@ -92,7 +92,7 @@ TEST(RateItems, CountsAreaShareCorrosionAndRows) {
     EXPECT_EQ(evalRows("str", "1.02 손상").grade, 'b');
     EXPECT_DOUBLE_EQ(evalRows("str", "21.6/24\n1.02D\n\nnoise").score, 4.0);
     EXPECT_EQ(evalRows("chl", "0.18, 0.2").grade, 'b');
-    EXPECT_EQ(evalRows("sspec", "96 / 100").grade, 'b');
+    EXPECT_EQ(evalRows("ssize", "96 / 100").grade, 'b');
     EXPECT_FALSE(evalRows("carb", "1.2 1.1").ok);  // no cover
 }
 
@@ -186,7 +186,7 @@ TEST(RateDoc, MembersSteelPartsAndSeriousDefects) {
           {"corr", {{"col", {{"cnt", {0, 0, 0, 0, 2}}, {"env", {0, 0, 0, 0}}}}}},
           {"leak", {{"col", {{"cnt", {0, 1, 0, 0, 0}}}}}},
           {"weld", {{"col", {{"cnt", {0, 0, 0, 0, 1}}}}}},
-          {"sspec", {{"col", "100 / 100"}}}}}};
+          {"ssize", {{"col", "100 / 100"}}}}}};
     const FloorOut f = evalFloor(floor, Doc{true, "ratio", 3, 0, false});
     ASSERT_EQ(f.members.size(), 1u);
     const MemberOut& m = f.members[0];
